@@ -105,7 +105,8 @@ QCoro::Task<Session> AuthClient::refreshSession() {
         // One refresh at a time: a second one would present an already rotated token.
         co_await qCoro(this, &AuthClient::refreshSettled);
         if (!self) throw clientGone();
-        if (m_session) co_return *m_session;
+        // A copy: QCoro moves from an lvalue given to co_return.
+        if (m_session) co_return Session(*m_session);
         throw sessionMissing();
     }
     if (!m_session) throw sessionMissing();
@@ -127,7 +128,7 @@ QCoro::Task<Session> AuthClient::refreshSession() {
     if (failure) throw *failure;
     // Signed out or in again meanwhile: that newer state wins.
     if (!sameSession && !m_session) throw sessionMissing();
-    co_return *m_session;
+    co_return Session(*m_session);
 }
 
 QCoro::Task<> AuthClient::adminDeleteUser(QString userId) {
