@@ -71,8 +71,8 @@ inline constexpr const char *kCourier = "courier";
 
 // The business types of the registration form, in the form's order.
 inline constexpr std::array<std::string_view, 12> kBusinessTypes{
-    kRestaurant, kMarket,   kCafe,    kBakery,     kGrocery, kHardware,
-    kPharmacy,   kButcher,  kFlorist, kPetshop,    kIndustrial, kOther};
+    kRestaurant, kMarket,  kCafe,    kBakery,  kGrocery,    kHardware,
+    kPharmacy,   kButcher, kFlorist, kPetshop, kIndustrial, kOther};
 
 // Every role the login accepts as a merchant account.
 inline constexpr std::array<std::string_view, 13> kMerchantRoles{

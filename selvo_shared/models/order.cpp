@@ -1,5 +1,6 @@
 #include "selvo_shared/models/order.h"
 
+#include <cstdint>
 #include <limits>
 
 namespace selvo {
@@ -51,10 +52,10 @@ public:
         const Json &v = required(key);
         constexpr auto kMax = std::numeric_limits<int>::max();
         constexpr auto kMin = std::numeric_limits<int>::min();
-        const bool fits = v.is_number_unsigned()  ? v.get<std::uint64_t>() <= std::uint64_t(kMax)
-                          : v.is_number_integer() ? v.get<std::int64_t>() >= kMin &&
-                                                        v.get<std::int64_t>() <= kMax
-                                                  : false;
+        const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(kMax)
+                          : v.is_number_integer()
+                              ? v.get<std::int64_t>() >= kMin && v.get<std::int64_t>() <= kMax
+                              : false;
         if (!fits) fail(key, "must be an integer", v);
         return static_cast<int>(v.get<std::int64_t>());
     }
@@ -119,13 +120,17 @@ private:
     const char *m_owner;
 };
 
-Json text(const QString &value) { return value.toStdString(); }
+Json text(const QString &value) {
+    return value.toStdString();
+}
 
 Json text(const std::optional<QString> &value) {
     return value ? Json(value->toStdString()) : Json(nullptr);
 }
 
-Json number(const std::optional<double> &value) { return value ? Json(*value) : Json(nullptr); }
+Json number(const std::optional<double> &value) {
+    return value ? Json(*value) : Json(nullptr);
+}
 
 Json timeText(const std::optional<DateTime> &value) {
     return value ? Json(toIso8601(*value).toStdString()) : Json(nullptr);

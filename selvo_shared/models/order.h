@@ -178,9 +178,7 @@ public:
     const std::optional<QString> &specialNote() const { return m.specialNote; }
     OrderType type() const { return m.type; }
     OrderPriority priority() const { return m.priority; }
-    const std::optional<DateTime> &estimatedDeliveryTime() const {
-        return m.estimatedDeliveryTime;
-    }
+    const std::optional<DateTime> &estimatedDeliveryTime() const { return m.estimatedDeliveryTime; }
     std::optional<double> deliveryLatitude() const { return m.deliveryLatitude; }
     std::optional<double> deliveryLongitude() const { return m.deliveryLongitude; }
     const std::optional<QString> &deliveryLocation() const { return m.deliveryLocation; }

@@ -27,10 +27,18 @@ Enum fromName(const std::array<std::string_view, N> &names, std::string_view nam
 
 } // namespace
 
-std::string_view toName(OrderPlatform value) { return kPlatformNames.at(std::size_t(value)); }
-std::string_view toName(OrderStatus value) { return kStatusNames.at(std::size_t(value)); }
-std::string_view toName(OrderType value) { return kTypeNames.at(std::size_t(value)); }
-std::string_view toName(OrderPriority value) { return kPriorityNames.at(std::size_t(value)); }
+std::string_view toName(OrderPlatform value) {
+    return kPlatformNames.at(std::size_t(value));
+}
+std::string_view toName(OrderStatus value) {
+    return kStatusNames.at(std::size_t(value));
+}
+std::string_view toName(OrderType value) {
+    return kTypeNames.at(std::size_t(value));
+}
+std::string_view toName(OrderPriority value) {
+    return kPriorityNames.at(std::size_t(value));
+}
 
 OrderPlatform orderPlatformFromName(std::string_view name) {
     return fromName(kPlatformNames, name, OrderPlatform::manuel);

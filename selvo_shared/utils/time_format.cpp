@@ -49,8 +49,7 @@ bool DateTime::operator<(const DateTime &other) const {
 Clock systemClock() {
     return [] {
         using namespace std::chrono;
-        const auto us =
-            duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        const auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(us / 1000);
         return DateTime::fromQDateTime(now, static_cast<int>(us % 1000));
     };
@@ -76,10 +75,10 @@ namespace {
 // Groups: 1 year, 2 month, 3 day, 4 hour, 5 minute, 6 second, 7 fraction, 8 Z,
 // 9 offset sign, 10 offset hours, 11 offset minutes.
 const QRegularExpression &isoPattern() {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2}))"
-        R"((?:[Tt ](\d{2})(?::(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)"
-        R"( ?(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?)?$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2}))"
+                       R"((?:[Tt ](\d{2})(?::(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)"
+                       R"( ?(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?)?$)"));
     return pattern;
 }
 
