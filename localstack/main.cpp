@@ -39,7 +39,8 @@ bool portFree(quint16 port) {
 
 void printBanner(const localstack::LocalStack &stack, const localstack::StackOptions &o) {
     out() << "selvo-localstack listening on " << stack.baseUrl() << "\n"
-          << "  data:       " << (o.inMemory ? QStringLiteral("in memory") : o.dbPath) << "\n"
+          << "  data:       " << (o.inMemory ? QStringLiteral("in memory") : o.dbPath)
+          << "\n"
           // Development values only: a hosted project has its own keys.
           << "  anon key:    " << o.anonKey << "\n"
           << "  service key: " << o.serviceKey << "\n"
@@ -71,12 +72,18 @@ int administer(const CommandLine &cl) {
         outcome = localstack::admin::reviewMerchant(cl.options, cl.email, Verdict::Approve);
         break;
     case CommandLine::Command::Reject:
-        outcome = localstack::admin::reviewMerchant(cl.options, cl.email, Verdict::Reject, cl.reason);
+        outcome =
+            localstack::admin::reviewMerchant(cl.options, cl.email, Verdict::Reject, cl.reason);
         break;
-    case CommandLine::Command::Reset: outcome = localstack::admin::resetDatabase(cl.options); break;
-    default: outcome = localstack::admin::listPending(cl.options); break;
+    case CommandLine::Command::Reset:
+        outcome = localstack::admin::resetDatabase(cl.options);
+        break;
+    default:
+        outcome = localstack::admin::listPending(cl.options);
+        break;
     }
-    for (const QString &line : outcome.lines) out() << line << "\n";
+    for (const QString &line : outcome.lines)
+        out() << line << "\n";
     if (!outcome.ok) return fail(outcome.message);
     out() << outcome.message << Qt::endl;
     return 0;
@@ -89,10 +96,9 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("selvo"));
     QCoreApplication::setApplicationName(QStringLiteral("selvo-localstack"));
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const CommandLine cl =
-        localstack::admin::parseCommandLine(QCoreApplication::arguments(),
-                                            localstack::LocalStack::defaultOptions(),
-                                            dataDir + QStringLiteral("/selvo-localstack.sqlite"));
+    const CommandLine cl = localstack::admin::parseCommandLine(
+        QCoreApplication::arguments(), localstack::LocalStack::defaultOptions(),
+        dataDir + QStringLiteral("/selvo-localstack.sqlite"));
     if (cl.help) {
         out() << cl.helpText << Qt::flush;
         return 0;

@@ -20,11 +20,12 @@ bool stackListening(quint16 port) {
 Json verdictChanges(Verdict verdict, const QString &reason) {
     const bool approve = verdict == Verdict::Approve;
     const QString why = reason.trimmed();
-    return {{"status", approve ? "approved" : "rejected"},
-            {"is_active", approve},
-            // An approval clears an earlier refusal's reason so the login does not show it.
-            {"rejection_reason", approve || why.isEmpty() ? Json(nullptr) : Json(why.toStdString())},
-            {"updated_at", nowTimestamp().toStdString()}};
+    return {
+        {"status", approve ? "approved" : "rejected"},
+        {"is_active", approve},
+        // An approval clears an earlier refusal's reason so the login does not show it.
+        {"rejection_reason", approve || why.isEmpty() ? Json(nullptr) : Json(why.toStdString())},
+        {"updated_at", nowTimestamp().toStdString()}};
 }
 
 QString pendingLine(const Json &user) {

@@ -34,7 +34,9 @@ struct FileStack {
     }
 };
 
-Outcome failure(const QString &message) { return {false, message, {}}; }
+Outcome failure(const QString &message) {
+    return {false, message, {}};
+}
 
 } // namespace
 
@@ -54,7 +56,8 @@ Outcome reviewInFile(const StackOptions &options, const QString &email, const Js
     q.finish();
 
     WriteError writeError;
-    const auto updated = RowStore(stack.ctx).updateByIds(*findTable("users"), {id}, changes, &writeError);
+    const auto updated =
+        RowStore(stack.ctx).updateByIds(*findTable("users"), {id}, changes, &writeError);
     if (!updated || updated->empty())
         return failure(QStringLiteral("could not update %1: %2")
                            .arg(email, QString::fromStdString(writeError.message)));
@@ -69,9 +72,9 @@ Outcome listInFile(const StackOptions &options) {
     QString error;
     if (!stack.open(options, true, &error)) return failure(error);
     QSqlQuery q(stack.database.db());
-    q.prepare(QStringLiteral(
-        "SELECT email, business_name, owner_name, role, created_at FROM users"
-        " WHERE role <> ? AND (status IS NULL OR status = ?) ORDER BY created_at"));
+    q.prepare(
+        QStringLiteral("SELECT email, business_name, owner_name, role, created_at FROM users"
+                       " WHERE role <> ? AND (status IS NULL OR status = ?) ORDER BY created_at"));
     q.addBindValue(QStringLiteral("courier"));
     q.addBindValue(QStringLiteral("pending"));
     if (!stack.database.exec(q, &error)) return failure(error);
@@ -83,7 +86,8 @@ Outcome listInFile(const StackOptions &options) {
             user[keys[i]] = q.isNull(i) ? Json(nullptr) : Json(q.value(i).toString().toStdString());
         outcome.lines << pendingLine(user);
     }
-    outcome.message = QStringLiteral("%1 merchant(s) waiting for approval").arg(outcome.lines.size());
+    outcome.message =
+        QStringLiteral("%1 merchant(s) waiting for approval").arg(outcome.lines.size());
     return outcome;
 }
 
@@ -95,7 +99,8 @@ Outcome resetFile(const StackOptions &options) {
     if (options.seed == QLatin1String("none"))
         return {true, QStringLiteral("database wiped: %1").arg(options.dbPath), {}};
     if (!seed::seedDemo(stack.ctx, &error)) return failure(error);
-    return {true, QStringLiteral("database wiped and demo data seeded: %1").arg(options.dbPath), {}};
+    return {
+        true, QStringLiteral("database wiped and demo data seeded: %1").arg(options.dbPath), {}};
 }
 
 } // namespace localstack::admin

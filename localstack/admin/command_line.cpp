@@ -12,21 +12,25 @@ struct Options {
                           QStringLiteral("path")};
     QCommandLineOption memory{QStringLiteral("memory"),
                               QStringLiteral("Keep the data in memory only (lost on exit).")};
-    QCommandLineOption seed{QStringLiteral("seed"),
-                            QStringLiteral("Data for an empty database: demo or none (default demo)."),
-                            QStringLiteral("demo|none"), QStringLiteral("demo")};
+    QCommandLineOption seed{
+        QStringLiteral("seed"),
+        QStringLiteral("Data for an empty database: demo or none (default demo)."),
+        QStringLiteral("demo|none"), QStringLiteral("demo")};
     QCommandLineOption simulate{QStringLiteral("simulate"),
                                 QStringLiteral("Play the courier application for new deliveries.")};
-    QCommandLineOption tokenTtl{QStringLiteral("token-ttl"),
-                                QStringLiteral("Lifetime of access tokens in seconds (default 3600)."),
-                                QStringLiteral("seconds")};
-    QCommandLineOption confirmEmail{QStringLiteral("confirm-email"),
-                                    QStringLiteral("New accounts must confirm their e-mail first.")};
+    QCommandLineOption tokenTtl{
+        QStringLiteral("token-ttl"),
+        QStringLiteral("Lifetime of access tokens in seconds (default 3600)."),
+        QStringLiteral("seconds")};
+    QCommandLineOption confirmEmail{
+        QStringLiteral("confirm-email"),
+        QStringLiteral("New accounts must confirm their e-mail first.")};
     QCommandLineOption stepMs{QStringLiteral("step-ms"),
                               QStringLiteral("Simulator pace in milliseconds (default 8000)."),
                               QStringLiteral("ms")};
     QCommandLineOption reason{QStringLiteral("reason"),
-                              QStringLiteral("Reason stored with 'reject'."), QStringLiteral("text")};
+                              QStringLiteral("Reason stored with 'reject'."),
+                              QStringLiteral("text")};
 };
 
 bool positiveInt(const QString &text, int max, int *out) {
@@ -79,11 +83,16 @@ QString applyCommand(const QStringList &args, const QCommandLineParser &p, const
         return QString();
     }
     const QString name = args.first();
-    const int wanted = (name == QLatin1String("approve") || name == QLatin1String("reject")) ? 2 : 1;
-    if (name == QLatin1String("approve")) cl.command = CommandLine::Command::Approve;
-    else if (name == QLatin1String("reject")) cl.command = CommandLine::Command::Reject;
-    else if (name == QLatin1String("reset")) cl.command = CommandLine::Command::Reset;
-    else if (name == QLatin1String("list")) cl.command = CommandLine::Command::List;
+    const int wanted =
+        (name == QLatin1String("approve") || name == QLatin1String("reject")) ? 2 : 1;
+    if (name == QLatin1String("approve"))
+        cl.command = CommandLine::Command::Approve;
+    else if (name == QLatin1String("reject"))
+        cl.command = CommandLine::Command::Reject;
+    else if (name == QLatin1String("reset"))
+        cl.command = CommandLine::Command::Reset;
+    else if (name == QLatin1String("list"))
+        cl.command = CommandLine::Command::List;
     else
         return QStringLiteral("unknown command '%1' (expected approve, reject, reset or list)")
             .arg(name);
@@ -112,8 +121,8 @@ CommandLine parseCommandLine(const QStringList &arguments, const StackOptions &d
         "SELVO local stack: Auth, REST and Realtime of the merchant panel's backend on "
         "127.0.0.1, with SQLite and demo data."));
     const QCommandLineOption help = p.addHelpOption();
-    p.addOptions({o.port, o.db, o.memory, o.seed, o.simulate, o.tokenTtl, o.confirmEmail,
-                  o.stepMs, o.reason});
+    p.addOptions({o.port, o.db, o.memory, o.seed, o.simulate, o.tokenTtl, o.confirmEmail, o.stepMs,
+                  o.reason});
     p.addPositionalArgument(QStringLiteral("command"),
                             QStringLiteral("approve <email> | reject <email> | reset | list "
                                            "(none: run the stack)"),
@@ -130,7 +139,8 @@ CommandLine parseCommandLine(const QStringList &arguments, const StackOptions &d
     cl.error = applyValues(p, o, cl.options);
     if (!cl.error.isEmpty()) return cl;
     cl.defaultDb = !p.isSet(o.db) && !cl.options.inMemory;
-    cl.options.dbPath = cl.options.inMemory ? QString() : (p.isSet(o.db) ? p.value(o.db) : defaultDbPath);
+    cl.options.dbPath =
+        cl.options.inMemory ? QString() : (p.isSet(o.db) ? p.value(o.db) : defaultDbPath);
     cl.error = applyCommand(p.positionalArguments(), p, o, cl);
     return cl;
 }

@@ -39,8 +39,8 @@ const CourierPlan kCouriers[] = {
     {"Murat Aydın", "active", false, true, 120, 6.8, "Motosiklet", 4.1, 37},
     {"Serkan Yıldız", "approved", true, true, std::numeric_limits<double>::quiet_NaN(), 0,
      "Motosiklet", 4.4, 22},
-    {"Hakan Polat", "active", false, true, std::numeric_limits<double>::quiet_NaN(), 0,
-     "Bisiklet", 3.9, 12},
+    {"Hakan Polat", "active", false, true, std::numeric_limits<double>::quiet_NaN(), 0, "Bisiklet",
+     3.9, 12},
     {"Okan Erdoğan", "approved", true, true, 105, 82.0, "Motosiklet", 4.6, 51},
     {"Deniz Kurt", "approved", false, false, 70, 8.5, "Otomobil", 4.2, 19},
 };
@@ -84,12 +84,10 @@ Json merchantRow(SeedContext &ctx, const QString &id, const DemoAccount &account
 
 void addMerchantAgreement(Json &row, const QString &businessType) {
     // `rate` is what the courier call reads, `commission_rate` what the order service reads.
-    row["commission_settings"] = {{"type", "percentage"},
-                                  {"business_type", businessType.toStdString()},
-                                  {"commission_rate", 20.0},
-                                  {"per_order_fee", nullptr},
-                                  {"minimum_order", 0.0},
-                                  {"rate", 20.0}};
+    row["commission_settings"] = {
+        {"type", "percentage"},    {"business_type", businessType.toStdString()},
+        {"commission_rate", 20.0}, {"per_order_fee", nullptr},
+        {"minimum_order", 0.0},    {"rate", 20.0}};
     row["payment_settings"] = {{"payment_cycle", "weekly"},
                                {"payment_day", 1},
                                {"bank_info",
@@ -112,12 +110,15 @@ bool seedMerchants(SeedContext &ctx) {
     for (size_t i = 0; i + 1 < accounts.size(); ++i) {
         const auto id = authAccount(ctx, accounts[i]);
         if (!id) return false;
-        const QString owner = ctx.rng.pick(firstNames()) + QLatin1Char(' ') + ctx.rng.pick(lastNames());
+        const QString owner =
+            ctx.rng.pick(firstNames()) + QLatin1Char(' ') + ctx.rng.pick(lastNames());
         const bool demo = i == 0;
         const geo::Point where =
-            demo ? kRestaurantPoint : geo::offsetKm(kRestaurantPoint, 70.0 * double(i), 0.6 * double(i));
-        const QString street = demo ? QStringLiteral("Moda Cad. No: 42")
-                                    : ctx.rng.pick(streets()) + QStringLiteral(" No: %1").arg(i * 7 + 3);
+            demo ? kRestaurantPoint
+                 : geo::offsetKm(kRestaurantPoint, 70.0 * double(i), 0.6 * double(i));
+        const QString street =
+            demo ? QStringLiteral("Moda Cad. No: 42")
+                 : ctx.rng.pick(streets()) + QStringLiteral(" No: %1").arg(i * 7 + 3);
         Json row = merchantRow(ctx, *id, accounts[i], owner, street, where);
         if (demo) {
             addMerchantAgreement(row, QStringLiteral("restaurant"));
@@ -143,27 +144,29 @@ bool seedCouriers(SeedContext &ctx) {
             id = *authId;
         }
         std::optional<geo::Point> where;
-        if (!std::isnan(plan.bearing)) where = geo::offsetKm(kRestaurantPoint, plan.bearing, plan.km);
+        if (!std::isnan(plan.bearing))
+            where = geo::offsetKm(kRestaurantPoint, plan.bearing, plan.km);
         const std::string created = SeedContext::stamp(ctx.daysAgo(ctx.rng.range(20, 400), 10, 0));
-        rows.push_back({{"id", id.toStdString()},
-                        {"role", "courier"},
-                        {"owner_name", plan.name},
-                        {"full_name", plan.name},
-                        {"email", rows.empty() ? account.email.toStdString()
-                                               : QStringLiteral("kurye%1@selvo.local")
-                                                     .arg(rows.size() + 1)
-                                                     .toStdString()},
-                        {"phone", phoneNumber(ctx.rng).toStdString()},
-                        {"city", "İstanbul"},
-                        {"current_location", where ? geo::toJson(*where) : Json(nullptr)},
-                        {"is_active", plan.active},
-                        {"status", plan.status},
-                        {"is_available", plan.available},
-                        {"vehicle_type", plan.vehicle},
-                        {"average_rating", plan.rating},
-                        {"total_ratings", plan.ratings},
-                        {"created_at", created},
-                        {"updated_at", created}});
+        rows.push_back(
+            {{"id", id.toStdString()},
+             {"role", "courier"},
+             {"owner_name", plan.name},
+             {"full_name", plan.name},
+             {"email",
+              rows.empty()
+                  ? account.email.toStdString()
+                  : QStringLiteral("kurye%1@selvo.local").arg(rows.size() + 1).toStdString()},
+             {"phone", phoneNumber(ctx.rng).toStdString()},
+             {"city", "İstanbul"},
+             {"current_location", where ? geo::toJson(*where) : Json(nullptr)},
+             {"is_active", plan.active},
+             {"status", plan.status},
+             {"is_available", plan.available},
+             {"vehicle_type", plan.vehicle},
+             {"average_rating", plan.rating},
+             {"total_ratings", plan.ratings},
+             {"created_at", created},
+             {"updated_at", created}});
         ctx.couriers.push_back({id, name, where, plan.available && plan.active});
     }
     return ctx.insert("users", rows);
@@ -196,6 +199,8 @@ const std::vector<DemoAccount> &demoAccounts() {
     return accounts;
 }
 
-bool seedAccounts(SeedContext &ctx) { return seedMerchants(ctx) && seedCouriers(ctx); }
+bool seedAccounts(SeedContext &ctx) {
+    return seedMerchants(ctx) && seedCouriers(ctx);
+}
 
 } // namespace localstack::seed

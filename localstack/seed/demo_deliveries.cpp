@@ -18,12 +18,14 @@ struct TodayPlan {
 // One or more requests of today in every state, newest first, so the dashboard's badge,
 // the active list and the notifications all have something to show.
 const TodayPlan kToday[] = {
-    {"pending", 240},      {"assigned", 600},   {"assigned", 1500},  {"accepted", 1800},
-    {"picked_up", 2700},   {"delivering", 3300}, {"in_progress", 3900}, {"delivered", 4800},
-    {"cancelled", 5400},   {"delivered", 6000}, {"delivered", 7600}, {"delivered", 9600},
+    {"pending", 240},    {"assigned", 600},    {"assigned", 1500},    {"accepted", 1800},
+    {"picked_up", 2700}, {"delivering", 3300}, {"in_progress", 3900}, {"delivered", 4800},
+    {"cancelled", 5400}, {"delivered", 6000},  {"delivered", 7600},   {"delivered", 9600},
 };
 
-QDateTime notAfter(const QDateTime &t, const QDateTime &now) { return std::min(t, now); }
+QDateTime notAfter(const QDateTime &t, const QDateTime &now) {
+    return std::min(t, now);
+}
 
 Json deliveryRow(SeedContext &ctx, const std::string &status, const SeededCourier *courier,
                  const QDateTime &created) {
@@ -73,14 +75,16 @@ void addRecent(SeedContext &ctx, std::vector<Json> &rows) {
     for (int hour : {12, 14, 17, 19, 21}) {
         const SeededCourier *courier = onDuty.empty() ? nullptr : ctx.rng.pick(onDuty);
         const std::string status = hour == 17 ? "cancelled" : "delivered";
-        rows.push_back(deliveryRow(ctx, status, courier, ctx.daysAgo(1, hour, ctx.rng.range(0, 59))));
+        rows.push_back(
+            deliveryRow(ctx, status, courier, ctx.daysAgo(1, hour, ctx.rng.range(0, 59))));
     }
 }
 
 // A year of closed requests for the reports: denser in the last month.
 void addHistory(SeedContext &ctx, std::vector<Json> &rows) {
     std::vector<const SeededCourier *> all;
-    for (const auto &c : ctx.couriers) all.push_back(&c);
+    for (const auto &c : ctx.couriers)
+        all.push_back(&c);
     for (int day = 2; day <= 365; ++day) {
         const int count = day <= 30 ? ctx.rng.range(1, 3) : (ctx.rng.chance(0.8) ? 1 : 0);
         for (int i = 0; i < count; ++i) {

@@ -44,10 +44,13 @@ void addSettlements(SeedContext &ctx, std::vector<Json> &rows, Totals &totals) {
         totals.commissions += commission;
         if (!status.is_string() || status == "pending") totals.pending += commission;
         Json orderId = nullptr;
-        if (i < int(ctx.orderIds.size()) && i % 5 != 4) orderId = ctx.orderIds[size_t(i)].toStdString();
-        else if (i % 5 != 4) orderId = ctx.rng.uuid().toStdString();
-        const QDateTime when = i < 3 ? ctx.todayAgo(ctx.rng.range(600, 3 * 3600))
-                                     : ctx.daysAgo(i * 2, ctx.rng.range(11, 22), ctx.rng.range(0, 59));
+        if (i < int(ctx.orderIds.size()) && i % 5 != 4)
+            orderId = ctx.orderIds[size_t(i)].toStdString();
+        else if (i % 5 != 4)
+            orderId = ctx.rng.uuid().toStdString();
+        const QDateTime when =
+            i < 3 ? ctx.todayAgo(ctx.rng.range(600, 3 * 3600))
+                  : ctx.daysAgo(i * 2, ctx.rng.range(11, 22), ctx.rng.range(0, 59));
         rows.push_back({{"merchant_id", ctx.merchantId.toStdString()},
                         {"type", "orderPayment"},
                         {"amount", amount},
@@ -60,14 +63,15 @@ void addSettlements(SeedContext &ctx, std::vector<Json> &rows, Totals &totals) {
 
 void addRefunds(SeedContext &ctx, std::vector<Json> &rows) {
     for (int i = 0; i < kRefunds; ++i) {
-        rows.push_back({{"merchant_id", ctx.merchantId.toStdString()},
-                        {"type", "refund"},
-                        {"amount", SeedContext::money(ctx.rng.uniform(40.0, 250.0))},
-                        {"commission_amount", nullptr},
-                        {"status", i == 0 ? "pending" : (i == 3 ? "failed" : "completed")},
-                        {"order_id", ctx.orderIds.empty() ? Json(nullptr)
-                                                          : Json(ctx.rng.pick(ctx.orderIds).toStdString())},
-                        {"created_at", SeedContext::stamp(ctx.daysAgo(3 + i * 9, 15, 30))}});
+        rows.push_back(
+            {{"merchant_id", ctx.merchantId.toStdString()},
+             {"type", "refund"},
+             {"amount", SeedContext::money(ctx.rng.uniform(40.0, 250.0))},
+             {"commission_amount", nullptr},
+             {"status", i == 0 ? "pending" : (i == 3 ? "failed" : "completed")},
+             {"order_id", ctx.orderIds.empty() ? Json(nullptr)
+                                               : Json(ctx.rng.pick(ctx.orderIds).toStdString())},
+             {"created_at", SeedContext::stamp(ctx.daysAgo(3 + i * 9, 15, 30))}});
     }
 }
 

@@ -34,8 +34,11 @@ Json orderItems(SeedContext &ctx, double *subtotal) {
     return items;
 }
 
-void addStateTimes(SeedContext &ctx, Json &row, const std::string &status, const QDateTime &created) {
-    auto at = [&](qint64 secs) { return SeedContext::stamp(std::min(created.addSecs(secs), ctx.now)); };
+void addStateTimes(SeedContext &ctx, Json &row, const std::string &status,
+                   const QDateTime &created) {
+    auto at = [&](qint64 secs) {
+        return SeedContext::stamp(std::min(created.addSecs(secs), ctx.now));
+    };
     row["updated_at"] = at(ctx.rng.range(60, 300));
     if (!has({"pending", "cancelled"}, status)) row["accepted_at"] = at(120);
     if (has({"pickedUp", "delivered", "active"}, status)) row["picked_up_at"] = at(15 * 60);
@@ -55,14 +58,15 @@ Json orderRow(SeedContext &ctx, const std::string &platform, const std::string &
                                 .arg(place.name, place.district);
     double subtotal = 0.0;
     Json items = orderItems(ctx, &subtotal);
-    const double fee = platform == "manuel" ? 0.0 : ctx.rng.pick(std::vector<double>{0.0, 14.99, 19.99});
+    const double fee =
+        platform == "manuel" ? 0.0 : ctx.rng.pick(std::vector<double>{0.0, 14.99, 19.99});
     const SeededCourier &courier = ctx.couriers[size_t(ctx.rng.range(0, 5))];
     const bool withCourier = has({"assigned", "pickedUp", "delivered", "active"}, status);
     Json row = {
         {"restaurant_id", ctx.merchantId.toStdString()},
         {"courier_id", withCourier ? Json(courier.id.toStdString()) : Json(nullptr)},
-        {"customer_name", (ctx.rng.pick(firstNames()) + QLatin1Char(' ') + ctx.rng.pick(lastNames()))
-                              .toStdString()},
+        {"customer_name",
+         (ctx.rng.pick(firstNames()) + QLatin1Char(' ') + ctx.rng.pick(lastNames())).toStdString()},
         {"customer_phone", QStringLiteral("+90 5%1 %2 %3 %4")
                                .arg(ctx.rng.range(30, 59))
                                .arg(ctx.rng.range(100, 999))

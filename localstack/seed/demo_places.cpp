@@ -25,44 +25,55 @@ const std::vector<Neighbourhood> &neighbourhoods() {
 
 const std::vector<QString> &streets() {
     static const std::vector<QString> list = {
-        QStringLiteral("Moda Cad."),          QStringLiteral("Bahariye Cad."),
-        QStringLiteral("Bağdat Cad."),        QStringLiteral("Kuşdili Cad."),
-        QStringLiteral("Şair Nefi Sok."),     QStringLiteral("Dr. Esat Işık Cad."),
-        QStringLiteral("Fahrettin Kerim Gökay Cad."), QStringLiteral("Söğütlüçeşme Cad."),
-        QStringLiteral("Nüzhetefendi Sok."),  QStringLiteral("Tellalzade Sok."),
+        QStringLiteral("Moda Cad."),
+        QStringLiteral("Bahariye Cad."),
+        QStringLiteral("Bağdat Cad."),
+        QStringLiteral("Kuşdili Cad."),
+        QStringLiteral("Şair Nefi Sok."),
+        QStringLiteral("Dr. Esat Işık Cad."),
+        QStringLiteral("Fahrettin Kerim Gökay Cad."),
+        QStringLiteral("Söğütlüçeşme Cad."),
+        QStringLiteral("Nüzhetefendi Sok."),
+        QStringLiteral("Tellalzade Sok."),
     };
     return list;
 }
 
 const std::vector<QString> &firstNames() {
     static const std::vector<QString> list = {
-        QStringLiteral("Ayşe"),  QStringLiteral("Fatma"), QStringLiteral("Ali"),
+        QStringLiteral("Ayşe"),    QStringLiteral("Fatma"), QStringLiteral("Ali"),
         QStringLiteral("Mustafa"), QStringLiteral("Selin"), QStringLiteral("Kerem"),
-        QStringLiteral("Gizem"), QStringLiteral("Oğuz"),  QStringLiteral("Merve"),
-        QStringLiteral("Cem"),   QStringLiteral("Ece"),   QStringLiteral("Barış"),
-        QStringLiteral("Şule"),  QStringLiteral("İlker"), QStringLiteral("Çağla"),
+        QStringLiteral("Gizem"),   QStringLiteral("Oğuz"),  QStringLiteral("Merve"),
+        QStringLiteral("Cem"),     QStringLiteral("Ece"),   QStringLiteral("Barış"),
+        QStringLiteral("Şule"),    QStringLiteral("İlker"), QStringLiteral("Çağla"),
     };
     return list;
 }
 
 const std::vector<QString> &lastNames() {
     static const std::vector<QString> list = {
-        QStringLiteral("Yılmaz"), QStringLiteral("Kaya"),   QStringLiteral("Demir"),
-        QStringLiteral("Şahin"),  QStringLiteral("Çelik"),  QStringLiteral("Yıldız"),
-        QStringLiteral("Öztürk"), QStringLiteral("Aydın"),  QStringLiteral("Özdemir"),
-        QStringLiteral("Arslan"), QStringLiteral("Doğan"),  QStringLiteral("Kılıç"),
+        QStringLiteral("Yılmaz"), QStringLiteral("Kaya"),  QStringLiteral("Demir"),
+        QStringLiteral("Şahin"),  QStringLiteral("Çelik"), QStringLiteral("Yıldız"),
+        QStringLiteral("Öztürk"), QStringLiteral("Aydın"), QStringLiteral("Özdemir"),
+        QStringLiteral("Arslan"), QStringLiteral("Doğan"), QStringLiteral("Kılıç"),
     };
     return list;
 }
 
 const std::vector<MenuItem> &menu() {
     static const std::vector<MenuItem> list = {
-        {QStringLiteral("Adana Kebap"), 285.0},     {QStringLiteral("Urfa Kebap"), 275.0},
-        {QStringLiteral("İskender"), 320.0},        {QStringLiteral("Lahmacun"), 85.0},
-        {QStringLiteral("Kıymalı Pide"), 190.0},    {QStringLiteral("Mercimek Çorbası"), 95.0},
-        {QStringLiteral("Çoban Salata"), 110.0},    {QStringLiteral("Ayran"), 35.0},
-        {QStringLiteral("Şalgam"), 40.0},           {QStringLiteral("Künefe"), 165.0},
-        {QStringLiteral("Fıstıklı Baklava"), 210.0}, {QStringLiteral("Tavuk Şiş"), 240.0},
+        {QStringLiteral("Adana Kebap"), 285.0},
+        {QStringLiteral("Urfa Kebap"), 275.0},
+        {QStringLiteral("İskender"), 320.0},
+        {QStringLiteral("Lahmacun"), 85.0},
+        {QStringLiteral("Kıymalı Pide"), 190.0},
+        {QStringLiteral("Mercimek Çorbası"), 95.0},
+        {QStringLiteral("Çoban Salata"), 110.0},
+        {QStringLiteral("Ayran"), 35.0},
+        {QStringLiteral("Şalgam"), 40.0},
+        {QStringLiteral("Künefe"), 165.0},
+        {QStringLiteral("Fıstıklı Baklava"), 210.0},
+        {QStringLiteral("Tavuk Şiş"), 240.0},
     };
     return list;
 }

@@ -23,8 +23,9 @@ bool seedDemo(StackContext &ctx, QString *error) {
 
 bool seedDemoAt(StackContext &ctx, const QDateTime &now, QString *error) {
     if (hasData(ctx)) {
-        if (error) *error = QStringLiteral("the database already holds accounts; demo data goes "
-                                           "only into an empty one");
+        if (error)
+            *error = QStringLiteral("the database already holds accounts; demo data goes "
+                                    "only into an empty one");
         return false;
     }
     auto &db = ctx.database->db();
@@ -34,8 +35,8 @@ bool seedDemoAt(StackContext &ctx, const QDateTime &now, QString *error) {
         return false;
     }
     SeedContext seed(ctx, now);
-    const bool ok = seedAccounts(seed) && seedDeliveries(seed) && seedOrders(seed) &&
-                    seedFinance(seed);
+    const bool ok =
+        seedAccounts(seed) && seedDeliveries(seed) && seedOrders(seed) && seedFinance(seed);
     if (!ok || !db.commit()) {
         db.rollback();
         if (error) *error = QStringLiteral("demo data could not be stored: ") + seed.error;

@@ -37,13 +37,15 @@ QDateTime SeedContext::daysAgo(int days, int hour, int minute, int second) const
     return QDateTime(now.date().addDays(-days), QTime(hour, minute, second));
 }
 
-double SeedContext::money(double v) { return std::round(v * 100.0) / 100.0; }
+double SeedContext::money(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
 bool SeedContext::insert(std::string_view tableName, const std::vector<Json> &rows) {
     const TableDef *table = findTable(tableName);
     if (!table) {
-        error = QStringLiteral("unknown table %1").arg(QString::fromUtf8(tableName.data(),
-                                                                         int(tableName.size())));
+        error = QStringLiteral("unknown table %1")
+                    .arg(QString::fromUtf8(tableName.data(), int(tableName.size())));
         return false;
     }
     for (Json row : rows) {
@@ -70,7 +72,8 @@ bool SeedContext::insert(std::string_view tableName, const std::vector<Json> &ro
         q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(Database::ident(table->name), cols.join(QLatin1Char(',')),
                            marks.join(QLatin1Char(','))));
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
         if (!stack.database->exec(q, &error)) return false;
     }
     return true;

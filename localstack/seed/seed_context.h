@@ -24,7 +24,7 @@ struct SeededCourier {
 };
 
 class SeedContext {
-public:
+  public:
     SeedContext(StackContext &stack, const QDateTime &now);
 
     // Inserts rows into a table of the allow-list inside the caller's transaction.

@@ -7,16 +7,20 @@ namespace localstack::geo {
 
 namespace {
 constexpr double kEarthRadiusKm = 6371.0;
-double rad(double deg) { return deg * std::numbers::pi / 180.0; }
-double deg(double rad) { return rad * 180.0 / std::numbers::pi; }
+double rad(double deg) {
+    return deg * std::numbers::pi / 180.0;
+}
+double deg(double rad) {
+    return rad * 180.0 / std::numbers::pi;
+}
 } // namespace
 
 double distanceKm(const Point &a, const Point &b) {
     const double dLat = rad(b.lat - a.lat);
     const double dLng = rad(b.lng - a.lng);
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(rad(a.lat)) * std::cos(rad(b.lat)) * std::sin(dLng / 2) *
-                         std::sin(dLng / 2);
+    const double h =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(rad(a.lat)) * std::cos(rad(b.lat)) * std::sin(dLng / 2) * std::sin(dLng / 2);
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 

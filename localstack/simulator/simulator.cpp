@@ -22,8 +22,12 @@ constexpr geo::Point kFallbackPickup{40.990300, 29.027100};
 // A request nobody can take is retried for a while, then left as it is.
 constexpr int kMaxAssignAttempts = 30;
 
-const TableDef &requests() { return *findTable("delivery_requests"); }
-const TableDef &users() { return *findTable("users"); }
+const TableDef &requests() {
+    return *findTable("delivery_requests");
+}
+const TableDef &users() {
+    return *findTable("users");
+}
 
 std::string text(const Json &row, const char *key) {
     const auto it = row.find(key);
@@ -54,8 +58,8 @@ void Simulator::onChange(const RowChange &change) {
     Trip trip;
     const QString merchant = QString::fromStdString(text(change.record, "merchant_id"));
     const auto stated = geo::fromJson(change.record.value("pickup_location", Json()));
-    trip.pickup = stated ? *stated
-                         : simulator::userLocation(m_ctx, merchant).value_or(kFallbackPickup);
+    trip.pickup =
+        stated ? *stated : simulator::userLocation(m_ctx, merchant).value_or(kFallbackPickup);
     trip.dropoff = dropoffFor(id, trip.pickup);
     // The first step waits one tick: the insert is still being announced to other listeners.
     trip.timer = new QTimer(this);
@@ -114,7 +118,8 @@ bool Simulator::ensureCourier(const QString &id, Trip &trip, const std::string &
         const Json changes = {{"courier_id", choice->id.toStdString()},
                               {"courier_name", choice->name.toStdString()},
                               {"status", "assigned"}};
-        const auto updated = RowStore(m_ctx).updateByIds(requests(), {id.toStdString()}, changes, &error);
+        const auto updated =
+            RowStore(m_ctx).updateByIds(requests(), {id.toStdString()}, changes, &error);
         if (!updated || updated->empty()) return false;
         trip.courierId = choice->id;
         qInfo().noquote() << "🚴 simulator:" << choice->name << "assigned to" << id.left(8);
@@ -136,9 +141,11 @@ void Simulator::moveCourier(const Trip &trip, const geo::Point &from, const geo:
 
 bool Simulator::setStatus(const QString &id, const char *status) {
     Json changes = {{"status", status}};
-    if (std::string_view(status) == "delivered") changes["delivered_at"] = nowTimestamp().toStdString();
+    if (std::string_view(status) == "delivered")
+        changes["delivered_at"] = nowTimestamp().toStdString();
     WriteError error;
-    const auto updated = RowStore(m_ctx).updateByIds(requests(), {id.toStdString()}, changes, &error);
+    const auto updated =
+        RowStore(m_ctx).updateByIds(requests(), {id.toStdString()}, changes, &error);
     return updated && !updated->empty();
 }
 

@@ -21,7 +21,7 @@ struct RowChange;
 // Every write goes through RowStore, so realtime subscribers see each step.
 class Simulator : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Simulator(StackContext &ctx, QObject *parent = nullptr);
     ~Simulator() override;
     void start();
@@ -29,7 +29,7 @@ public:
     // Moves per leg (to the pickup, then to the drop-off).
     static constexpr int kMovesPerLeg = 4;
 
-private:
+  private:
     struct Trip {
         QString courierId;
         geo::Point courierStart;
