@@ -56,7 +56,9 @@ std::optional<Json> Jwt::verify(const QByteArray &token, const QByteArray &secre
     const auto header = decodePart(parts[0]);
     const auto claims = decodePart(parts[1]);
     if (!header || !claims) return fail(Error::Malformed);
-    if (header->value("alg", "") != "HS256") return fail(Error::BadSignature);
+    // Read without value(): a non-string "alg" would throw, and the header is not yet trusted.
+    const auto alg = header->find("alg");
+    if (alg == header->end() || *alg != "HS256") return fail(Error::BadSignature);
     const auto sig = QByteArray::fromBase64Encoding(parts[2], kB64 | QByteArray::AbortOnBase64DecodingErrors);
     if (!sig) return fail(Error::Malformed);
     const QByteArray expected = hmac(parts[0] + '.' + parts[1], secret);
