@@ -3,6 +3,9 @@
 import { createClient } from '@supabase/supabase-js';
 import WebSocket from 'ws';
 
+// Node.js 20 has no global WebSocket; newer realtime-js checks for one before the transport option.
+if (!globalThis.WebSocket) globalThis.WebSocket = WebSocket;
+
 const [url, anonKey, email, password] = process.argv.slice(2);
 const failures = [];
 const check = (ok, what, detail) => {
