@@ -8,7 +8,9 @@
 
 namespace selvo::console {
 
-void line(const QString &text) { qInfo().noquote() << text; }
+void line(const QString &text) {
+    qInfo().noquote() << text;
+}
 
 QString describe(const std::exception &error) {
     const auto *backend = dynamic_cast<const supabase::BackendError *>(&error);

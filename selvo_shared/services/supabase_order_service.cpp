@@ -31,21 +31,22 @@ std::optional<Json> orderCommissionFrom(const Json &settings) {
     if (!settings.is_object()) return std::nullopt;
     auto typeIt = settings.find(commission_settings::kType);
     const bool typeAbsent = typeIt == settings.end() || typeIt->is_null();
-    const std::string kind = typeAbsent ? std::string(commission_type::kPercentage)
+    const std::string kind = typeAbsent            ? std::string(commission_type::kPercentage)
                              : typeIt->is_string() ? typeIt->get<std::string>()
                                                    : std::string();
     if (kind == commission_type::kPercentage)
-        return commission(commission_type::kPercentage,
-                          storedNumberOr(settings, commission_settings::kCommissionRate,
-                                         kDefaultRate));
+        return commission(
+            commission_type::kPercentage,
+            storedNumberOr(settings, commission_settings::kCommissionRate, kDefaultRate));
     if (kind == commission_type::kPerOrder)
         return commission(commission_type::kPerOrder,
-                          storedNumberOr(settings, commission_settings::kPerOrderFee,
-                                         kDefaultFee));
+                          storedNumberOr(settings, commission_settings::kPerOrderFee, kDefaultFee));
     return defaultOrderCommission();
 }
 
-Json defaultOrderCommission() { return commission(commission_type::kPercentage, kDefaultRate); }
+Json defaultOrderCommission() {
+    return commission(commission_type::kPercentage, kDefaultRate);
+}
 
 Json orderStatusChanges(const QString &newStatus, const Clock &clock) {
     const auto stamp = [&] { return toIso8601(clock()).toStdString(); };
@@ -65,8 +66,8 @@ Json orderStatusChanges(const QString &newStatus, const Clock &clock) {
     return changes;
 }
 
-QCoro::Task<std::vector<Json>> SupabaseOrderService::getMerchantOrders(
-    QString restaurantId, std::optional<QString> status) {
+QCoro::Task<std::vector<Json>>
+SupabaseOrderService::getMerchantOrders(QString restaurantId, std::optional<QString> status) {
     try {
         auto query = SupabaseService::from(tables::kOrders);
         query.select().eq(orders::kRestaurantId, restaurantId);
@@ -90,9 +91,9 @@ QCoro::Task<Json> SupabaseOrderService::_getMerchantCommission(QString restauran
                              .eq(users::kId, restaurantId)
                              .single();
         auto settings = row.find(users::kCommissionSettings);
-        if (auto c = orderCommissionFrom(settings != row.end() ? *settings : Json()))
-            co_return *c;
-        console::line(QStringLiteral("⚠️ Merchant komisyon ayarı yok, default %15 uygulanıyor"));
+        if (auto c = orderCommissionFrom(settings != row.end() ? *settings : Json())) co_return *c;
+        console::line(
+            QStringLiteral("⚠️ Merchant komisyon ayarı yok, default %15 uygulanıyor"));
     } catch (const std::exception &e) {
         console::line(QStringLiteral("❌ Komisyon bilgisi alınamadı: ") + console::describe(e));
     }
@@ -103,8 +104,7 @@ QCoro::Task<std::optional<Json>> SupabaseOrderService::createOrder(CreateOrderAr
     const Json agreement = co_await _getMerchantCommission(order.restaurantId);
     try {
         const Json row = orderInsertRow(order, agreement, SupabaseService::now());
-        Json stored =
-            co_await SupabaseService::from(tables::kOrders).insert(row).select().single();
+        Json stored = co_await SupabaseService::from(tables::kOrders).insert(row).select().single();
         const auto id = stored.find(orders::kId);
         console::line(QStringLiteral("✅ Sipariş oluşturuldu: ") +
                       console::valueText(id != stored.end() ? *id : Json()));
@@ -128,8 +128,7 @@ QCoro::Task<bool> SupabaseOrderService::updateOrderStatus(QString orderId, QStri
         console::line(QStringLiteral("✅ Sipariş durumu güncellendi: ") + newStatus);
         co_return true;
     } catch (const std::exception &e) {
-        console::line(QStringLiteral("❌ Sipariş durum güncelleme hatası: ") +
-                      console::describe(e));
+        console::line(QStringLiteral("❌ Sipariş durum güncelleme hatası: ") + console::describe(e));
     }
     co_return false;
 }

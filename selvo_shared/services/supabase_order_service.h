@@ -35,8 +35,8 @@ public:
 
     // The merchant's 50 newest orders (rows without `created_at` last), only those in
     // `status` when given. Empty (after an error line) when the backend fails.
-    static QCoro::Task<std::vector<Json>> getMerchantOrders(
-        QString restaurantId, std::optional<QString> status = std::nullopt);
+    static QCoro::Task<std::vector<Json>>
+    getMerchantOrders(QString restaurantId, std::optional<QString> status = std::nullopt);
 
     // Inserts a "pending" cash order carrying the merchant's commission; the stored row, or
     // none (after an error line) when the insert failed.

@@ -44,7 +44,9 @@ QCoro::Task<> SupabaseService::initialize(supabase::ClientConfig config,
     console::line(QStringLiteral("✅ Supabase initialized successfully!"));
 }
 
-bool SupabaseService::isInitialized() { return !g_client.isNull(); }
+bool SupabaseService::isInitialized() {
+    return !g_client.isNull();
+}
 
 supabase::SupabaseClient &SupabaseService::client() {
     if (!g_client) throw SupabaseNotInitialized();
@@ -57,7 +59,7 @@ std::optional<supabase::User> SupabaseService::currentUser() {
 }
 
 QCoro::Task<supabase::AuthResponse> SupabaseService::signInWithEmailAndPassword(QString email,
-                                                                                 QString password) {
+                                                                                QString password) {
     co_return co_await client().auth().signInWithPassword(email, password);
 }
 
@@ -65,7 +67,9 @@ QCoro::Task<supabase::AuthResponse> SupabaseService::signUp(QString email, QStri
     co_return co_await client().auth().signUp(email, password);
 }
 
-QCoro::Task<> SupabaseService::signOut() { co_await client().auth().signOut(); }
+QCoro::Task<> SupabaseService::signOut() {
+    co_await client().auth().signOut();
+}
 
 supabase::QueryBuilder SupabaseService::from(const QString &table) {
     return client().from(table);
@@ -94,9 +98,13 @@ QCoro::Task<bool> SupabaseService::checkSessionValidity() {
     co_return false;
 }
 
-void SupabaseService::setClock(Clock clock) { g_clock = std::move(clock); }
+void SupabaseService::setClock(Clock clock) {
+    g_clock = std::move(clock);
+}
 
-DateTime SupabaseService::now() { return g_clock(); }
+DateTime SupabaseService::now() {
+    return g_clock();
+}
 
 void SupabaseService::resetForTests() {
     delete g_client.data();

@@ -20,8 +20,8 @@ public:
 
     // Writes the business name, phone and address with `updated_at` = now. False (after an
     // error line) when the backend refused or could not be reached.
-    static QCoro::Task<bool> updateUser(QString userId, QString businessName,
-                                        QString businessPhone, QString businessAddress);
+    static QCoro::Task<bool> updateUser(QString userId, QString businessName, QString businessPhone,
+                                        QString businessAddress);
 };
 
 } // namespace selvo

@@ -33,7 +33,9 @@ QStringList ConsoleCapture::lines() const {
     return m_lines;
 }
 
-bool ConsoleCapture::has(const QString &line) const { return lines().contains(line); }
+bool ConsoleCapture::has(const QString &line) const {
+    return lines().contains(line);
+}
 
 QStringList ConsoleCapture::startingWith(const QString &prefix) const {
     QStringList found;
@@ -48,6 +50,7 @@ void ServiceTest::SetUp() {
     ASSERT_TRUE(m_stack->ok()) << m_stack->error().toStdString();
     ASSERT_TRUE(m_dir.isValid());
     m_port = m_stack->port();
+    m_anonKey = m_stack->anonKey();
     m_store = std::make_unique<supabase::JsonFileStore>(m_dir.filePath("prefs.json"));
     auto init = await(selvo::SupabaseService::initialize(config(), *m_store));
     ASSERT_FALSE(init.error) << *init.error;
@@ -62,7 +65,7 @@ void ServiceTest::TearDown() {
 supabase::ClientConfig ServiceTest::config() const {
     supabase::ClientConfig c;
     c.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
-    c.anonKey = testsupport::testOptions().anonKey;
+    c.anonKey = m_anonKey;
     c.requestTimeout = std::chrono::seconds(10);
     return c;
 }
@@ -87,7 +90,8 @@ QString ServiceTest::signUpMerchant(const QString &email, const Json &commission
                 {selvo::users::kBusinessName, "Test Dükkanı"},
                 {selvo::users::kEmail, email.toStdString()}};
     if (!commissionSettings.is_null()) row[selvo::users::kCommissionSettings] = commissionSettings;
-    auto inserted = await(selvo::SupabaseService::from(selvo::tables::kUsers).insert(row).execute());
+    auto inserted =
+        await(selvo::SupabaseService::from(selvo::tables::kUsers).insert(row).execute());
     EXPECT_FALSE(inserted.error) << *inserted.error;
     return id;
 }

@@ -2,10 +2,10 @@
 // A local stack per test with the process-wide backend client initialised against it, and a
 // capture of the services' console lines.
 
-#include "support/stack_thread.h"
 #include "selvo_shared/json.h"
 #include "supabase_client/json_file_store.h"
 #include "supabase_client/supabase_client.h"
+#include "support/stack_thread.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -89,7 +89,9 @@ protected:
     std::unique_ptr<supabase::JsonFileStore> m_store;
     std::unique_ptr<supabase::JsonFileStore> m_serviceStore;
     std::unique_ptr<supabase::SupabaseClient> m_serviceClient;
+    // Kept apart from the stack, which a test may stop.
     quint16 m_port = 0;
+    QByteArray m_anonKey;
 };
 
 inline const QString kPassword = QStringLiteral("secret-123");
