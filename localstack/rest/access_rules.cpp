@@ -30,9 +30,9 @@ constexpr std::string_view kMerchantRoles[] = {
 
 // What a merchant may change on its own `users` row: the profile, never role, approval,
 // activation or the commission agreement.
-constexpr std::string_view kProfileColumns[] = {
-    "business_name",  "owner_name", "phone",      "address",
-    "business_phone", "last_login", "updated_at", "business_address"};
+constexpr std::string_view kProfileColumns[] = {"business_name", "owner_name",      "phone",
+                                                "address",       "business_phone",  "last_login",
+                                                "updated_at",    "business_address"};
 
 const TableRule *ruleFor(std::string_view table) {
     for (const auto &r : kRules)
@@ -50,8 +50,7 @@ template <typename List> bool contains(const List &list, std::string_view value)
 }
 
 rest::SqlCondition ownerCondition(const TableRule &rule, const std::string &userId) {
-    return {Database::ident(rule.owner) + QStringLiteral(" = ?"),
-            {QString::fromStdString(userId)}};
+    return {Database::ident(rule.owner) + QStringLiteral(" = ?"), {QString::fromStdString(userId)}};
 }
 
 // A missing key takes `fallback`; a present one must equal it.
@@ -67,7 +66,8 @@ bool fixedOrAbsent(Json &row, const char *column, const Json &fallback) {
 bool admitMerchantRow(const std::string &me, Json &row) {
     if (!ownedBy(row, "id", me)) return false;
     auto role = row.find("role");
-    if (role == row.end() || !role->is_string() || !contains(kMerchantRoles, role->get<std::string>()))
+    if (role == row.end() || !role->is_string() ||
+        !contains(kMerchantRoles, role->get<std::string>()))
         return false;
     return fixedOrAbsent(row, "status", "pending") && fixedOrAbsent(row, "is_active", false);
 }

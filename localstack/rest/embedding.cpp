@@ -67,7 +67,8 @@ Json embedValue(const SelectPlan::Embed &embed, const Related &related, const Js
 Shaped shapeEach(Database &db, const Claims &who, const SelectPlan &plan,
                  const std::vector<Json> &rows) {
     std::vector<Related> related;
-    for (const auto &embed : plan.embeds) related.push_back(fetchRelated(db, who, embed, rows));
+    for (const auto &embed : plan.embeds)
+        related.push_back(fetchRelated(db, who, embed, rows));
     Shaped out;
     for (const auto &row : rows) {
         std::vector<Json> embedded;
@@ -83,7 +84,8 @@ Shaped shapeEach(Database &db, const Claims &who, const SelectPlan &plan,
         }
         Json obj = Json::object();
         for (const auto &item : plan.items)
-            obj[item.key] = item.column ? row.value(item.column->name, Json()) : embedded[item.embed];
+            obj[item.key] =
+                item.column ? row.value(item.column->name, Json()) : embedded[item.embed];
         out.emplace_back(std::move(obj));
     }
     return out;
@@ -104,12 +106,12 @@ SqlCondition innerJoinCondition(const Claims &who, const SelectPlan &plan) {
         if (!embed.inner) continue;
         const TableDef &target = *embed.rel.target;
         const SqlCondition visible = access::readCondition(who, target);
-        SqlCondition exists{
-            QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%4 AND (%5))")
-                .arg(Database::ident(target.name), Database::ident(embed.rel.targetColumn),
-                     Database::ident(plan.table->name), Database::ident(embed.rel.originColumn),
-                     visible.sql),
-            visible.values};
+        SqlCondition exists{QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %1.%2 = %3.%4 AND (%5))")
+                                .arg(Database::ident(target.name),
+                                     Database::ident(embed.rel.targetColumn),
+                                     Database::ident(plan.table->name),
+                                     Database::ident(embed.rel.originColumn), visible.sql),
+                            visible.values};
         c = c && exists;
     }
     return c;

@@ -12,13 +12,13 @@ struct OpName {
     std::string_view name;
     Op op;
 };
-constexpr OpName kSimpleOps[] = {{"eq", Op::Eq},   {"neq", Op::Neq},  {"gt", Op::Gt},
-                                 {"gte", Op::Gte}, {"lt", Op::Lt},    {"lte", Op::Lte},
+constexpr OpName kSimpleOps[] = {{"eq", Op::Eq},     {"neq", Op::Neq},    {"gt", Op::Gt},
+                                 {"gte", Op::Gte},   {"lt", Op::Lt},      {"lte", Op::Lte},
                                  {"like", Op::Like}, {"ilike", Op::ILike}};
 // Valid PostgREST operators this server does not evaluate.
-constexpr std::string_view kOtherOps[] = {"cs",    "cd",     "ov",    "sl",    "sr",  "nxr",
-                                          "nxl",   "adj",    "match", "imatch", "fts", "plfts",
-                                          "phfts", "wfts", "isdistinct"};
+constexpr std::string_view kOtherOps[] = {"cs",  "cd",    "ov",    "sl",    "sr",
+                                          "nxr", "nxl",   "adj",   "match", "imatch",
+                                          "fts", "plfts", "phfts", "wfts",  "isdistinct"};
 constexpr std::string_view kIsValues[] = {"null", "not_null", "unknown", "true", "false"};
 
 const OpName *simpleOp(std::string_view name) {
@@ -34,11 +34,14 @@ bool otherOp(std::string_view name) {
 }
 
 std::string lower(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-bool endsValue(char c) { return c == ',' || c == ')' || c == '\0'; }
+bool endsValue(char c) {
+    return c == ',' || c == ')' || c == '\0';
+}
 
 std::string readQuoted(TextCursor &cur) {
     std::string out;
@@ -66,11 +69,13 @@ std::string readElement(TextCursor &cur, bool allowArray) {
     }
     std::string out;
     if (allowArray && cur.peek() == '{') {
-        while (!cur.atEnd() && cur.peek() != '}') out += cur.next();
+        while (!cur.atEnd() && cur.peek() != '}')
+            out += cur.next();
         if (!cur.take('}')) cur.fail("\"}\"");
         return out + '}';
     }
-    while (!endsValue(cur.peek())) out += cur.next();
+    while (!endsValue(cur.peek()))
+        out += cur.next();
     return out;
 }
 
@@ -99,7 +104,8 @@ FilterExpr parseExpr(TextCursor &cur, bool inTree) {
     }
     const size_t opStart = cur.pos();
     std::string op;
-    while (!cur.atEnd() && cur.peek() != '.' && !(inTree && endsValue(cur.peek()))) op += cur.next();
+    while (!cur.atEnd() && cur.peek() != '.' && !(inTree && endsValue(cur.peek())))
+        op += cur.next();
     if (op == "in" && cur.take('.')) {
         e.op = Op::In;
         e.list = readList(cur);
@@ -195,7 +201,8 @@ std::vector<OrderTerm> parseOrder(const std::string &text) {
     std::vector<OrderTerm> terms;
     auto word = [&] {
         std::string w;
-        while (std::isalpha(static_cast<unsigned char>(cur.peek()))) w += cur.next();
+        while (std::isalpha(static_cast<unsigned char>(cur.peek())))
+            w += cur.next();
         return w;
     };
     for (;;) {
@@ -203,7 +210,8 @@ std::vector<OrderTerm> parseOrder(const std::string &text) {
         OrderTerm term;
         term.column = parseName(cur);
         if (cur.startsWith("->")) throw notImplemented("JSON paths in order are not supported");
-        if (cur.peek() == '(') throw notImplemented("ordering by an embedded resource is not supported");
+        if (cur.peek() == '(')
+            throw notImplemented("ordering by an embedded resource is not supported");
         bool directionAllowed = true;
         while (cur.take('.')) {
             const size_t start = cur.pos();

@@ -43,8 +43,7 @@ bool embeddedParam(const std::string &key) {
     const auto dot = key.rfind('.');
     if (dot == std::string::npos || key.front() == '"') return false;
     const std::string last = key.substr(dot + 1);
-    return last == "order" || last == "limit" || last == "offset" || last == "or" ||
-           last == "and";
+    return last == "order" || last == "limit" || last == "offset" || last == "or" || last == "and";
 }
 } // namespace
 
@@ -59,7 +58,8 @@ QueryParams parseQueryParams(const QList<QPair<QString, QString>> &items) {
         } else if (key == "columns") {
             q.columns = parseColumns(value);
         } else if (key == "order") {
-            for (auto &t : parseOrder(value)) q.order.push_back(std::move(t));
+            for (auto &t : parseOrder(value))
+                q.order.push_back(std::move(t));
         } else if (key == "limit") {
             q.limit = parseCount(value, "limit");
         } else if (key == "offset") {

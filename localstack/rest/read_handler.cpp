@@ -15,7 +15,8 @@ constexpr QByteArrayView kObjectType = "application/vnd.pgrst.object+json";
 QByteArray contentRange(qint64 lower, qint64 count, std::optional<qint64> total) {
     const QByteArray totalText = total ? QByteArray::number(*total) : QByteArray("*");
     if (count == 0 || (total && *total == 0)) return "*/" + totalText;
-    return QByteArray::number(lower) + '-' + QByteArray::number(lower + count - 1) + '/' + totalText;
+    return QByteArray::number(lower) + '-' + QByteArray::number(lower + count - 1) + '/' +
+           totalText;
 }
 
 RestError rangeError(qint64 offset, qint64 total) {
@@ -33,9 +34,12 @@ Preferences parsePreferences(const QByteArray &header) {
     Preferences p;
     for (const QByteArray &raw : header.split(',')) {
         const QByteArray item = raw.trimmed().toLower();
-        if (item == "return=representation") p.returning = Preferences::Return::Representation;
-        else if (item == "return=minimal") p.returning = Preferences::Return::Minimal;
-        else if (item == "return=headers-only") p.returning = Preferences::Return::HeadersOnly;
+        if (item == "return=representation")
+            p.returning = Preferences::Return::Representation;
+        else if (item == "return=minimal")
+            p.returning = Preferences::Return::Minimal;
+        else if (item == "return=headers-only")
+            p.returning = Preferences::Return::HeadersOnly;
         else if (item == "count=exact" || item == "count=planned" || item == "count=estimated")
             p.count = true;
     }

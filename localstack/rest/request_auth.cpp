@@ -14,8 +14,9 @@ RestError tokenError(const char *code, const std::string &message) {
     e.status = 401;
     e.code = code;
     e.message = message;
-    e.headers.emplaceBack("WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" +
-                                                  QByteArray::fromStdString(message) + "\"");
+    e.headers.emplaceBack("WWW-Authenticate",
+                          "Bearer error=\"invalid_token\", error_description=\"" +
+                              QByteArray::fromStdString(message) + "\"");
     return e;
 }
 
@@ -41,13 +42,17 @@ Claims requestClaims(const StackContext &ctx, const HttpRequest &request) {
     if (!claims) {
         const auto parts = token.count('.') + 1;
         switch (error) {
-        case Jwt::Error::Expired: throw tokenError("PGRST303", "JWT expired");
-        case Jwt::Error::MissingClaims: return roleless(token);
+        case Jwt::Error::Expired:
+            throw tokenError("PGRST303", "JWT expired");
+        case Jwt::Error::MissingClaims:
+            return roleless(token);
         case Jwt::Error::Malformed:
             if (parts != 3)
-                throw tokenError("PGRST301", "Expected 3 parts in JWT; got " + std::to_string(parts));
+                throw tokenError("PGRST301",
+                                 "Expected 3 parts in JWT; got " + std::to_string(parts));
             [[fallthrough]];
-        default: throw tokenError("PGRST301", "JWT cryptographic operation failed");
+        default:
+            throw tokenError("PGRST301", "JWT cryptographic operation failed");
         }
     }
     const auto roleIt = claims->find("role");

@@ -38,7 +38,8 @@ Json rootDocument() {
     for (const auto &table : publicTables()) {
         paths["/" + table.name] = Json::object();
         Json properties = Json::object();
-        for (const auto &c : table.columns) properties[c.name] = {{"format", pgTypeName(c.type)}};
+        for (const auto &c : table.columns)
+            properties[c.name] = {{"format", pgTypeName(c.type)}};
         definitions[table.name] = {{"type", "object"}, {"properties", properties}};
     }
     return {{"swagger", "2.0"},

@@ -6,9 +6,12 @@ namespace localstack::rest {
 
 HttpResponse RestError::toResponse() const {
     Json body = {{"code", code}, {"details", details}, {"hint", hint}, {"message", message}};
-    HttpResponse r = HttpResponse::json(status, body);
+    HttpResponse r = HttpResponse::json(status, Json::object());
+    // Messages quote the request; never let a stray byte in it turn an answer into a throw.
+    r.body = QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
     r.withHeader("Proxy-Status", "PostgREST; error=" + QByteArray::fromStdString(code));
-    for (const auto &h : headers) r.withHeader(h.first, h.second);
+    for (const auto &h : headers)
+        r.withHeader(h.first, h.second);
     return r;
 }
 
@@ -60,9 +63,12 @@ RestError fromWriteError(const WriteError &error) {
     e.code = error.code;
     e.message = error.message;
     if (!error.details.empty()) e.details = error.details;
-    if (error.code == "23505" || error.code == "23503") e.status = 409;
-    else if (error.code.rfind("XX", 0) == 0) e.status = 500;
-    else e.status = 400;
+    if (error.code == "23505" || error.code == "23503")
+        e.status = 409;
+    else if (error.code.rfind("XX", 0) == 0)
+        e.status = 500;
+    else
+        e.status = 400;
     return e;
 }
 

@@ -28,10 +28,14 @@ std::vector<SelectNode> parseForest(TextCursor &cur, bool nested);
 void parseEmbedParams(TextCursor &cur, SelectNode &node) {
     while (cur.take('!')) {
         const std::string param = parseName(cur);
-        if (param == "inner") node.inner = true;
-        else if (param == "left") node.inner = false;
-        else if (node.hint.empty()) node.hint = param;
-        else cur.fail("\"(\"");
+        if (param == "inner")
+            node.inner = true;
+        else if (param == "left")
+            node.inner = false;
+        else if (node.hint.empty())
+            node.hint = param;
+        else
+            cur.fail("\"(\"");
     }
 }
 
@@ -92,7 +96,8 @@ std::string parseName(TextCursor &cur) {
     }
     std::string name;
     for (;;) {
-        while (isNameChar(cur.peek())) name += cur.next();
+        while (isNameChar(cur.peek()))
+            name += cur.next();
         // A dash joins two identifiers unless it starts a JSON arrow.
         if (!name.empty() && cur.peek() == '-' && cur.peek(1) != '>' && isNameChar(cur.peek(1))) {
             name += cur.next();

@@ -52,8 +52,8 @@ RestError ambiguous(const TableDef &origin, const SelectNode &node,
     RestError e;
     e.status = 300;
     e.code = "PGRST201";
-    e.message = "Could not embed because more than one relationship was found for '" +
-                origin.name + "' and '" + node.name + "'";
+    e.message = "Could not embed because more than one relationship was found for '" + origin.name +
+                "' and '" + node.name + "'";
     e.details = Json::array();
     std::string options;
     for (const auto &c : found) {
@@ -86,7 +86,8 @@ SelectPlan planSelect(const TableDef &table, const std::vector<SelectNode> &node
     for (const auto &node : nodes) {
         switch (node.kind) {
         case SelectNode::Kind::Star:
-            for (const auto &c : table.columns) plan.items.push_back({c.name, &c, 0});
+            for (const auto &c : table.columns)
+                plan.items.push_back({c.name, &c, 0});
             break;
         case SelectNode::Kind::Column: {
             const Column *c = table.column(node.name);

@@ -36,13 +36,20 @@ const Column &columnOf(const TableDef &table, const std::string &name) {
 
 const char *comparison(Op op) {
     switch (op) {
-    case Op::Eq: return "=";
-    case Op::Neq: return "<>";
-    case Op::Gt: return ">";
-    case Op::Gte: return ">=";
-    case Op::Lt: return "<";
-    case Op::Lte: return "<=";
-    default: return "=";
+    case Op::Eq:
+        return "=";
+    case Op::Neq:
+        return "<>";
+    case Op::Gt:
+        return ">";
+    case Op::Gte:
+        return ">=";
+    case Op::Lt:
+        return "<";
+    case Op::Lte:
+        return "<=";
+    default:
+        return "=";
     }
 }
 
@@ -57,10 +64,14 @@ QString likeToGlob(const std::string &pattern) {
             out += (lit == QLatin1Char('*') || lit == QLatin1Char('?') || lit == QLatin1Char('['))
                        ? QStringLiteral("[") + lit + QLatin1Char(']')
                        : QString(lit);
-        } else if (c == QLatin1Char('%') || c == QLatin1Char('*')) out += QLatin1Char('*');
-        else if (c == QLatin1Char('_')) out += QLatin1Char('?');
-        else if (c == QLatin1Char('?') || c == QLatin1Char('[')) out += QStringLiteral("[") + c + QLatin1Char(']');
-        else out += c;
+        } else if (c == QLatin1Char('%') || c == QLatin1Char('*'))
+            out += QLatin1Char('*');
+        else if (c == QLatin1Char('_'))
+            out += QLatin1Char('?');
+        else if (c == QLatin1Char('?') || c == QLatin1Char('['))
+            out += QStringLiteral("[") + c + QLatin1Char(']');
+        else
+            out += c;
     }
     return out;
 }
@@ -90,8 +101,7 @@ SqlCondition isCondition(const Column &column, const std::string &value) {
     if (column.type != ColumnType::Boolean) {
         RestError err;
         err.code = "42804";
-        err.message = "argument of IS " +
-                      QString::fromStdString(value).toUpper().toStdString() +
+        err.message = "argument of IS " + QString::fromStdString(value).toUpper().toStdString() +
                       " must be type boolean, not type " + pgTypeName(column.type);
         throw err;
     }
@@ -109,8 +119,9 @@ SqlCondition leafCondition(const TableDef &table, const FilterNode &node) {
             marks << QStringLiteral("?");
             c.values << typedValue(column, item);
         }
-        c.sql = marks.isEmpty() ? QStringLiteral("0")
-                                : columnExpression(column) + QStringLiteral(" IN (%1)").arg(marks.join(','));
+        c.sql = marks.isEmpty()
+                    ? QStringLiteral("0")
+                    : columnExpression(column) + QStringLiteral(" IN (%1)").arg(marks.join(','));
     } else if (e.op == Op::Is) {
         c = isCondition(column, e.value);
     } else if (e.op == Op::Like || e.op == Op::ILike) {
@@ -166,7 +177,8 @@ QVariant typedValue(const Column &column, const std::string &text) {
     const QString s = QString::fromStdString(text);
     bool ok = false;
     switch (column.type) {
-    case ColumnType::Text: return s;
+    case ColumnType::Text:
+        return s;
     case ColumnType::Timestamp:
         if (auto n = normalizeTimestamp(text)) return QString::fromStdString(*n);
         throw invalidInput("timestamp", text, "22007");
@@ -194,7 +206,8 @@ QVariant typedValue(const Column &column, const std::string &text) {
 
 SqlCondition filterCondition(const TableDef &table, const std::vector<FilterNode> &filters) {
     SqlCondition c = SqlCondition::always();
-    for (const auto &node : filters) c = c && nodeCondition(table, node);
+    for (const auto &node : filters)
+        c = c && nodeCondition(table, node);
     return c;
 }
 
@@ -203,7 +216,8 @@ QString orderClause(const TableDef &table, const std::vector<OrderTerm> &order) 
     for (const auto &t : order) {
         const Column &column = columnOf(table, t.column);
         const bool nullsFirst = t.nullsFirst.value_or(t.descending);
-        terms << columnExpression(column) + (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+        terms << columnExpression(column) +
+                     (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
                      (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
     terms << QStringLiteral("rowid ASC");

@@ -31,12 +31,15 @@ public:
         return true;
     }
     char next() { return atEnd() ? '\0' : m_text[m_pos++]; }
-    std::string rest() const { return m_pos < m_text.size() ? m_text.substr(m_pos) : std::string(); }
+    std::string rest() const {
+        return m_pos < m_text.size() ? m_text.substr(m_pos) : std::string();
+    }
     void skipToEnd() { m_pos = m_text.size(); }
     size_t pos() const { return m_pos; }
     void seek(size_t pos) { m_pos = pos < m_text.size() ? pos : m_text.size(); }
     void skipSpaces() {
-        while (peek() == ' ' || peek() == '\t') ++m_pos;
+        while (peek() == ' ' || peek() == '\t')
+            ++m_pos;
     }
 
     [[noreturn]] void fail(const std::string &expecting) const {

@@ -24,7 +24,8 @@ RestError bodyError(const std::string &message) {
 RestError unknownColumn(const TableDef &table, const std::string &column) {
     RestError e;
     e.code = "PGRST204";
-    e.message = "Could not find the '" + column + "' column of '" + table.name + "' in the schema cache";
+    e.message =
+        "Could not find the '" + column + "' column of '" + table.name + "' in the schema cache";
     return e;
 }
 
@@ -37,7 +38,8 @@ RestError missingWhere(const char *command) {
 
 std::set<std::string> keysOf(const Json &row) {
     std::set<std::string> keys;
-    for (auto it = row.begin(); it != row.end(); ++it) keys.insert(it.key());
+    for (auto it = row.begin(); it != row.end(); ++it)
+        keys.insert(it.key());
     return keys;
 }
 

@@ -11,8 +11,12 @@ protected:
     }
 };
 
-const char *kTables[] = {"users", "delivery_requests", "financial_transactions",
-                         "merchant_wallets", "payment_transactions", "orders"};
+const char *kTables[] = {"users",
+                         "delivery_requests",
+                         "financial_transactions",
+                         "merchant_wallets",
+                         "payment_transactions",
+                         "orders"};
 
 const Json kRefusal = {{"code", "42501"}, {"details", nullptr}, {"hint", nullptr}};
 } // namespace
@@ -33,9 +37,11 @@ TEST_F(RestAccess, aMerchantReadsItsOwnRowsAndTheCouriersOnly) {
         ASSERT_EQ(r.status, 200) << r.body.toStdString();
         EXPECT_EQ(ids(r.json()), expected.at(table));
         // Counts follow the same rule: B's rows are not even counted.
-        EXPECT_TRUE(r.header("Content-Range").endsWith("/" + QByteArray::number(qint64(expected.at(table).size()))));
+        EXPECT_TRUE(r.header("Content-Range")
+                        .endsWith("/" + QByteArray::number(qint64(expected.at(table).size()))));
     }
-    const auto direct = asUser(kMerchantA, "GET", "users" + query({{"id", std::string("eq.") + kMerchantB}}));
+    const auto direct =
+        asUser(kMerchantA, "GET", "users" + query({{"id", std::string("eq.") + kMerchantB}}));
     EXPECT_EQ(direct.json(), Json::array());
 }
 
@@ -70,24 +76,30 @@ TEST_F(RestAccess, aMerchantNeverChangesAnotherMerchantsRows) {
     EXPECT_EQ(serviceRow("orders", "o-b1")["status"], "pending");
 
     // Deliveries are advanced by the couriers' side only, even the merchant's own.
-    const auto delivery = asUser(kMerchantA, "PATCH", "delivery_requests" + query({{"id", "eq.d-a1"}}),
-                                 {{"status", "delivered"}});
+    const auto delivery =
+        asUser(kMerchantA, "PATCH", "delivery_requests" + query({{"id", "eq.d-a1"}}),
+               {{"status", "delivered"}});
     EXPECT_EQ(delivery.status, 204);
     EXPECT_EQ(serviceRow("delivery_requests", "d-a1")["status"], "assigned");
 
     const auto moved = asUser(kMerchantA, "PATCH", "orders" + query({{"id", "eq.o-a1"}}),
                               {{"restaurant_id", kMerchantB}});
     EXPECT_EQ(moved.status, 403);
-    EXPECT_EQ(moved.json()["message"], "new row violates row-level security policy for table \"orders\"");
+    EXPECT_EQ(moved.json()["message"],
+              "new row violates row-level security policy for table \"orders\"");
     EXPECT_EQ(serviceRow("orders", "o-a1")["restaurant_id"], kMerchantA);
 }
 
 TEST_F(RestAccess, aMerchantUpdatesOnlyItsProfileColumns) {
     const std::string a = std::string("eq.") + kMerchantA;
     const auto profile = asUser(kMerchantA, "PATCH", "users" + query({{"id", a}}),
-                                {{"business_name", "A Yeni"}, {"owner_name", "Ayşe"}, {"phone", "0555"},
-                                 {"address", "Moda 2"}, {"business_address", "Moda 2"},
-                                 {"business_phone", "0216"}, {"last_login", "2025-02-01T09:00:00.000"},
+                                {{"business_name", "A Yeni"},
+                                 {"owner_name", "Ayşe"},
+                                 {"phone", "0555"},
+                                 {"address", "Moda 2"},
+                                 {"business_address", "Moda 2"},
+                                 {"business_phone", "0216"},
+                                 {"last_login", "2025-02-01T09:00:00.000"},
                                  {"updated_at", "2025-02-01T09:00:00.000"}});
     EXPECT_EQ(profile.status, 204) << profile.body.toStdString();
     EXPECT_EQ(serviceRow("users", kMerchantA)["business_name"], "A Yeni");
@@ -116,27 +128,32 @@ TEST_F(RestAccess, aMerchantUpdatesOnlyItsProfileColumns) {
 TEST_F(RestAccess, aNewMerchantRegistersOnlyItsOwnPendingInactiveRow) {
     const char *me = "merchant-new";
     const auto row = [&](Json extra) {
-        Json r = {{"id", me}, {"role", "merchant"}, {"business_name", "Yeni"}, {"email", "n@example.com"}};
+        Json r = {{"id", me},
+                  {"role", "merchant"},
+                  {"business_name", "Yeni"},
+                  {"email", "n@example.com"}};
         r.update(extra);
         return r;
     };
     const std::vector<Json> refused = {
-        row({{"id", "someone-else"}}),     row({{"role", "courier"}}),
-        row({{"role", nullptr}}),          row({{"status", "approved"}}),
-        row({{"is_active", true}}),        row({{"status", nullptr}}),
+        row({{"id", "someone-else"}}), row({{"role", "courier"}}), row({{"role", nullptr}}),
+        row({{"status", "approved"}}), row({{"is_active", true}}), row({{"status", nullptr}}),
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.dump());
         const auto reply = asUser(me, "POST", "users", r);
         EXPECT_EQ(reply.status, 403);
-        EXPECT_EQ(reply.json()["message"], "new row violates row-level security policy for table \"users\"");
+        EXPECT_EQ(reply.json()["message"],
+                  "new row violates row-level security policy for table \"users\"");
     }
     EXPECT_TRUE(serviceRow("users", me).is_null());
     EXPECT_TRUE(serviceRow("users", "someone-else").is_null());
 
-    const auto ok = asUser(me, "POST", "users?select=id,status,is_active", row(Json::object()), kRepresentation);
+    const auto ok = asUser(me, "POST", "users?select=id,status,is_active", row(Json::object()),
+                           kRepresentation);
     EXPECT_EQ(ok.status, 201);
-    EXPECT_EQ(ok.json(), Json::parse(R"([{"id":"merchant-new","status":"pending","is_active":false}])"));
+    EXPECT_EQ(ok.json(),
+              Json::parse(R"([{"id":"merchant-new","status":"pending","is_active":false}])"));
 }
 
 TEST_F(RestAccess, insertsMustCarryTheCallersOwnId) {
@@ -160,14 +177,17 @@ TEST_F(RestAccess, insertsMustCarryTheCallersOwnId) {
         const auto r = asUser(kMerchantA, "POST", c.table, c.row);
         EXPECT_EQ(r.status, c.status) << r.body.toStdString();
         EXPECT_EQ(serviceRow(c.table, c.row["id"]).is_null(), c.status != 201);
-        if (c.status == 403)
-            EXPECT_EQ(r.json()["message"], std::string("new row violates row-level security policy for table \"") +
-                                               c.table + "\"");
+        if (c.status == 403) {
+            EXPECT_EQ(r.json()["message"],
+                      std::string("new row violates row-level security policy for table \"") +
+                          c.table + "\"");
+        }
     }
 }
 
 TEST_F(RestAccess, aSignedInUserWithoutARowStillSeesOnlyCouriers) {
     const auto r = asUser("stranger", "GET", "users?select=id");
-    EXPECT_EQ(ids(r.json()), (std::vector<std::string>{"courier-1", "courier-2", "courier-3", "courier-4"}));
+    EXPECT_EQ(ids(r.json()),
+              (std::vector<std::string>{"courier-1", "courier-2", "courier-3", "courier-4"}));
     EXPECT_EQ(asUser("stranger", "GET", "orders").json(), Json::array());
 }

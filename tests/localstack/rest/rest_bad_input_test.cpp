@@ -35,26 +35,33 @@ TEST_F(RestBadInput, malformedQueriesAnswer400SayingWhereAndWhat) {
         const char *details;
     };
     const std::vector<Case> cases = {
-        {{{"select", "id,("}}, R"~("failed to parse select parameter (id,()" (line 1, column 4))~",
+        {{{"select", "id,("}},
+         R"~("failed to parse select parameter (id,()" (line 1, column 4))~",
          "unexpected \"(\" expecting field name (* or [a..z0..9_$])"},
         {{{"select", "id,courier:courier_id(id"}},
          R"~("failed to parse select parameter (id,courier:courier_id(id)" (line 1, column 25))~",
          "unexpected end of input expecting \",\" or \")\""},
-        {{{"select", "id)"}}, R"~("failed to parse select parameter (id))" (line 1, column 3))~",
+        {{{"select", "id)"}},
+         R"~("failed to parse select parameter (id))" (line 1, column 3))~",
          "unexpected \")\" expecting \",\" or end of input"},
         {{{"select", "\"open"}}, nullptr, "unexpected end of input expecting closing quote"},
         {{{"select", "users!courier_id"}}, nullptr, "unexpected end of input expecting \"(\""},
-        {{{"order", "id.sideways"}}, R"~("failed to parse order (id.sideways)" (line 1, column 4))~",
+        {{{"order", "id.sideways"}},
+         R"~("failed to parse order (id.sideways)" (line 1, column 4))~",
          "unexpected \"s\" expecting \"asc\", \"desc\", \"nullsfirst\" or \"nullslast\""},
-        {{{"limit", "ten"}}, R"~("failed to parse limit parameter (ten)" (line 1, column 1))~",
+        {{{"limit", "ten"}},
+         R"~("failed to parse limit parameter (ten)" (line 1, column 1))~",
          "unexpected \"t\" expecting digit"},
-        {{{"id", "eq"}}, R"~("failed to parse filter (eq)" (line 1, column 3))~",
+        {{{"id", "eq"}},
+         R"~("failed to parse filter (eq)" (line 1, column 3))~",
          "unexpected end of input expecting delimiter (.)"},
-        {{{"id", "not.eqq.1"}}, R"~("failed to parse filter (not.eqq.1)" (line 1, column 5))~",
+        {{{"id", "not.eqq.1"}},
+         R"~("failed to parse filter (not.eqq.1)" (line 1, column 5))~",
          "unknown single value operator eqq"},
         {{{"id", "in.(a,b"}}, nullptr, "unexpected end of input expecting \",\" or \")\""},
         {{{"id", "in.a,b"}}, nullptr, "unexpected \"a\" expecting \"(\""},
-        {{{"status", "is.maybe"}}, nullptr,
+        {{{"status", "is.maybe"}},
+         nullptr,
          "unexpected \"m\" expecting null or trilean value (unknown, true, false)"},
         {{{"or", "(id.eq.1"}}, nullptr, "unexpected end of input expecting \",\" or \")\""},
         {{{"or", "id.eq.1"}}, nullptr, "unexpected \"i\" expecting \"(\""},
@@ -64,7 +71,9 @@ TEST_F(RestBadInput, malformedQueriesAnswer400SayingWhereAndWhat) {
         const auto r = asUser(kMerchantA, "GET", "delivery_requests" + query(c.params));
         EXPECT_EQ(r.status, 400);
         EXPECT_EQ(r.json()["code"], "PGRST100");
-        if (c.message) EXPECT_EQ(r.json()["message"], c.message);
+        if (c.message) {
+            EXPECT_EQ(r.json()["message"], c.message);
+        }
         EXPECT_EQ(r.json()["details"], c.details);
         EXPECT_TRUE(r.json()["hint"].is_null());
     }
@@ -83,7 +92,9 @@ TEST_F(RestBadInput, sqlMetacharactersAreOnlyEverValues) {
         SCOPED_TRACE(query(params).toStdString());
         const auto r = asService("GET", "users" + query(params));
         EXPECT_TRUE(r.status == 200 || r.status == 400) << r.status;
-        if (r.status == 200) EXPECT_EQ(r.json(), Json::array());
+        if (r.status == 200) {
+            EXPECT_EQ(r.json(), Json::array());
+        }
     }
     const std::vector<std::pair<QString, int>> names = {
         {"users" + query({{"select", drop}}), 400},
@@ -99,7 +110,8 @@ TEST_F(RestBadInput, sqlMetacharactersAreOnlyEverValues) {
     }
     // Stored as text and read back exactly.
     seed("users", {{"id", "x' OR '1'='1"}, {"role", "courier"}, {"business_name", drop}});
-    const auto back = asService("GET", "users" + query({{"business_name", "eq." + drop}, {"select", "id,business_name"}}));
+    const auto back = asService(
+        "GET", "users" + query({{"business_name", "eq." + drop}, {"select", "id,business_name"}}));
     EXPECT_EQ(back.json(), Json::array({{{"id", "x' OR '1'='1"}, {"business_name", drop}}}));
     asService("DELETE", "users" + query({{"id", "eq.x' OR '1'='1"}}));
     expectIntact();
@@ -108,7 +120,8 @@ TEST_F(RestBadInput, sqlMetacharactersAreOnlyEverValues) {
 TEST_F(RestBadInput, tokensThatDoNotVerifyAre401) {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const Json claims = {{"sub", kMerchantA}, {"role", "authenticated"}, {"exp", now + 60}};
-    const QByteArray wrongSecret = localstack::Jwt::sign(claims, "not-the-secret-not-the-secret-xx");
+    const QByteArray wrongSecret =
+        localstack::Jwt::sign(claims, "not-the-secret-not-the-secret-xx");
     const QByteArray body = b64(QByteArray::fromStdString(claims.dump()));
     const QByteArray numericAlg = b64(R"({"alg":5,"typ":"JWT"})") + "." + body + ".c2ln";
     struct Case {
@@ -131,10 +144,11 @@ TEST_F(RestBadInput, tokensThatDoNotVerifyAre401) {
         EXPECT_EQ(r.status, 401);
         EXPECT_EQ(r.json()["code"], c.code);
         EXPECT_EQ(r.json()["message"], c.message);
-        EXPECT_TRUE(r.header("WWW-Authenticate").startsWith("Bearer")) << r.header("WWW-Authenticate").toStdString();
+        EXPECT_TRUE(r.header("WWW-Authenticate").startsWith("Bearer"))
+            << r.header("WWW-Authenticate").toStdString();
     }
-    const QByteArray otherRole = localstack::Jwt::sign(
-        {{"role", "postgres"}, {"exp", now + 60}}, stack.options().jwtSecret);
+    const QByteArray otherRole =
+        localstack::Jwt::sign({{"role", "postgres"}, {"exp", now + 60}}, stack.options().jwtSecret);
     EXPECT_EQ(send("GET", "orders", otherRole).status, 401);
     expectIntact();
 }
@@ -142,8 +156,11 @@ TEST_F(RestBadInput, tokensThatDoNotVerifyAre401) {
 TEST_F(RestBadInput, unknownPathsAndSchemasAreRefusedClearly) {
     const auto table = asService("GET", "userz");
     EXPECT_EQ(table.status, 404);
-    EXPECT_EQ(table.json(), Json({{"code", "PGRST205"}, {"details", nullptr}, {"hint", nullptr},
-                                  {"message", "Could not find the table 'public.userz' in the schema cache"}}));
+    EXPECT_EQ(table.json(),
+              Json({{"code", "PGRST205"},
+                    {"details", nullptr},
+                    {"hint", nullptr},
+                    {"message", "Could not find the table 'public.userz' in the schema cache"}}));
     EXPECT_EQ(asService("GET", "users/merchant-a").status, 404);
     EXPECT_EQ(asService("POST", "rpc/approve_me", Json::object()).json()["code"], "PGRST202");
 
@@ -151,7 +168,8 @@ TEST_F(RestBadInput, unknownPathsAndSchemasAreRefusedClearly) {
     EXPECT_EQ(read.status, 406);
     EXPECT_EQ(read.json()["code"], "PGRST106");
     EXPECT_EQ(read.json()["message"], "Invalid schema: auth");
-    const auto write = asService("POST", "orders", {{"id", "o-x"}}, {{"Content-Profile", "private"}});
+    const auto write =
+        asService("POST", "orders", {{"id", "o-x"}}, {{"Content-Profile", "private"}});
     EXPECT_EQ(write.status, 406);
     EXPECT_TRUE(serviceRow("orders", "o-x").is_null());
     EXPECT_EQ(asService("GET", "users", nullptr, {{"Accept-Profile", "public"}}).status, 200);
@@ -174,20 +192,25 @@ TEST_F(RestBadInput, garbageInAnyParameterNeverBreaksTheServer) {
     const char *prefixes[] = {"", "eq.", "in.(", "not.", "is.", "id,courier:courier_id("};
     for (int i = 0; i < 300; ++i) {
         std::string value = prefixes[i % 6];
-        for (int n = length(rng); n > 0; --n) value += alphabet[pick(rng)];
+        for (int n = length(rng); n > 0; --n)
+            value += alphabet[pick(rng)];
         const char *key = keys[i % 8];
         const QByteArray method = i % 3 == 0 ? "PATCH" : "GET";
         const auto r = asUser(kMerchantA, method, "delivery_requests" + query({{key, value}}),
                               method == "PATCH" ? Json{{"notes", value}} : Json());
         ASSERT_GE(r.status, 200) << key << "=" << value;
         ASSERT_LT(r.status, 500) << key << "=" << value << " -> " << r.body.toStdString();
-        if (r.status >= 400) ASSERT_TRUE(r.json().contains("code")) << r.body.toStdString();
+        if (r.status >= 400) {
+            ASSERT_TRUE(r.json().contains("code")) << r.body.toStdString();
+        }
     }
-    const auto bodies = {QByteArray("{"), QByteArray("[{}, 1]"), QByteArray("{\"id\":{\"a\":1}}"),
-                         QByteArray("\xff\xfe"), QByteArray("null"), QByteArray("[[]]")};
+    const auto bodies = {
+        QByteArray("{"),        QByteArray("[{}, 1]"), QByteArray("{\"id\":{\"a\":1}}"),
+        QByteArray("\xff\xfe"), QByteArray("null"),    QByteArray("[[]]")};
     for (const QByteArray &body : bodies) {
-        const auto r = testsupport::call("POST", stack.baseUrl() + "/rest/v1/orders", stack.anonKey(),
-                                         userToken(kMerchantA), body, {{"Content-Type", "application/json"}});
+        const auto r =
+            testsupport::call("POST", stack.baseUrl() + "/rest/v1/orders", stack.anonKey(),
+                              userToken(kMerchantA), body, {{"Content-Type", "application/json"}});
         EXPECT_GE(r.status, 400) << body.toStdString();
         EXPECT_LT(r.status, 500) << body.toStdString() << " -> " << r.body.toStdString();
     }

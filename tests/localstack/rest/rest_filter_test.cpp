@@ -22,12 +22,14 @@ TEST_F(RestFilter, parsesValuesExactlyAsPostgrestDoes) {
     const auto named = [](const char *id, Json name) {
         return Json{{"id", id}, {"role", "courier"}, {"business_name", name}};
     };
-    seed("users", Json::array({named("n1", "Hebdon,John"), named("n2", "Quote:\""),
-                               named("n3", "plain"), named("n4", "a.b(c),d"), named("n5", "\"x\""),
-                               named("n6", nullptr), named("n7", "back\\slash"),
-                               named("n8", "a+b c")}));
+    seed("users",
+         Json::array({named("n1", "Hebdon,John"), named("n2", "Quote:\""), named("n3", "plain"),
+                      named("n4", "a.b(c),d"), named("n5", "\"x\""), named("n6", nullptr),
+                      named("n7", "back\\slash"), named("n8", "a+b c")}));
     const std::vector<FilterCase> cases = {
-        {"quoted list items", {{"business_name", R"(in.("Hebdon,John","Quote:\"",plain))"}}, {"n1", "n2", "n3"}},
+        {"quoted list items",
+         {{"business_name", R"(in.("Hebdon,John","Quote:\"",plain))"}},
+         {"n1", "n2", "n3"}},
         {"backslash escapes", {{"business_name", R"(in.("back\\slash"))"}}, {"n7"}},
         {"simple values are verbatim", {{"business_name", "eq.a.b(c),d"}}, {"n4"}},
         {"quotes are not removed from simple values", {{"business_name", "eq.\"x\""}}, {"n5"}},
@@ -35,13 +37,17 @@ TEST_F(RestFilter, parsesValuesExactlyAsPostgrestDoes) {
         {"is null", {{"business_name", "is.null"}}, {"n6"}},
         {"not is null", {{"business_name", "not.is.null"}, {"id", "in.(n3,n6)"}}, {"n3"}},
         {"neq leaves nulls out", {{"business_name", "neq.plain"}, {"id", "in.(n3,n5,n6)"}}, {"n5"}},
-        {"not in", {{"business_name", R"(not.in.(plain,"Hebdon,John"))"}, {"id", "in.(n1,n3,n4)"}}, {"n4"}},
+        {"not in",
+         {{"business_name", R"(not.in.(plain,"Hebdon,John"))"}, {"id", "in.(n1,n3,n4)"}},
+         {"n4"}},
         {"like is case sensitive", {{"business_name", "like.*john"}}, {}},
         {"like with star", {{"business_name", "like.*John"}}, {"n1"}},
         {"ilike ignores case", {{"business_name", "ilike.*JOHN"}}, {"n1"}},
         {"empty list", {{"business_name", "in.()"}}, {}},
         {"or tree", {{"or", "(business_name.eq.plain,id.eq.n7)"}}, {"n3", "n7"}},
-        {"nested and in or", {{"or", R"((id.eq.n1,and(business_name.like.a*,id.neq.n8)))"}}, {"n1", "n4"}},
+        {"nested and in or",
+         {{"or", R"((id.eq.n1,and(business_name.like.a*,id.neq.n8)))"}},
+         {"n1", "n4"}},
         {"not.or tree", {{"not.or", "(business_name.is.null,id.neq.n2)"}}, {"n2"}},
     };
     for (const auto &c : cases) {
@@ -62,9 +68,13 @@ TEST_F(RestFilter, comparesNumbersBooleansAndTimesByColumnType) {
         {"real with decimals", {{"declared_amount", "eq.55.5"}}, {"d-a4"}},
         {"integer", {{"package_count", "lte.2"}, {"declared_amount", "lt.11"}}, {"d-a2", "d-a3"}},
         {"time with fewer digits", {{"created_at", "eq.2025-01-10T09:00:00"}}, {"d-a1"}},
-        {"time with a space and micros", {{"created_at", "lt.2025-01-11 09:00:00.000001"}}, {"d-a1", "d-a2"}},
+        {"time with a space and micros",
+         {{"created_at", "lt.2025-01-11 09:00:00.000001"}},
+         {"d-a1", "d-a2"}},
         {"time with a zone", {{"created_at", "gt.2025-01-14T09:00:00+00:00"}}, {"d-a6"}},
-        {"or mixing types", {{"or", "(status.eq.pending,declared_amount.gte.55)"}}, {"d-a1", "d-a2", "d-a4"}},
+        {"or mixing types",
+         {{"or", "(status.eq.pending,declared_amount.gte.55)"}},
+         {"d-a1", "d-a2", "d-a4"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,14 +98,30 @@ TEST_F(RestFilter, refusesValuesThatDoNotFitTheColumnType) {
         const char *message;
     };
     const std::vector<Case> cases = {
-        {{{"package_count", "eq.abc"}}, 400, "22P02", R"(invalid input syntax for type integer: "abc")"},
-        {{{"package_count", "in.(1,2.5)"}}, 400, "22P02", R"(invalid input syntax for type integer: "2.5")"},
-        {{{"declared_amount", "gt.ten"}}, 400, "22P02",
+        {{{"package_count", "eq.abc"}},
+         400,
+         "22P02",
+         R"(invalid input syntax for type integer: "abc")"},
+        {{{"package_count", "in.(1,2.5)"}},
+         400,
+         "22P02",
+         R"(invalid input syntax for type integer: "2.5")"},
+        {{{"declared_amount", "gt.ten"}},
+         400,
+         "22P02",
          R"(invalid input syntax for type double precision: "ten")"},
-        {{{"created_at", "gte.yesterday"}}, 400, "22007",
+        {{{"created_at", "gte.yesterday"}},
+         400,
+         "22007",
          R"(invalid input syntax for type timestamp: "yesterday")"},
-        {{{"status", "is.true"}}, 400, "42804", "argument of IS TRUE must be type boolean, not type text"},
-        {{{"declared_amount", "like.1*"}}, 404, "42883", "operator does not exist: float8 ~~ unknown"},
+        {{{"status", "is.true"}},
+         400,
+         "42804",
+         "argument of IS TRUE must be type boolean, not type text"},
+        {{{"declared_amount", "like.1*"}},
+         404,
+         "42883",
+         "operator does not exist: float8 ~~ unknown"},
         {{{"nope", "eq.1"}}, 400, "42703", "column delivery_requests.nope does not exist"},
     };
     for (const auto &c : cases) {
@@ -120,8 +146,8 @@ TEST_F(RestFilter, ordersWithNullsLastAscendingAndFirstDescending) {
     };
     for (const auto &[order, expected] : cases) {
         SCOPED_TRACE(order);
-        const auto r = asUser(kMerchantA, "GET",
-                              "users" + query({{"role", "eq.courier"}, {"order", order}}));
+        const auto r =
+            asUser(kMerchantA, "GET", "users" + query({{"role", "eq.courier"}, {"order", order}}));
         ASSERT_EQ(r.status, 200) << r.body.toStdString();
         EXPECT_EQ(ids(r.json()), expected);
     }
@@ -155,8 +181,8 @@ TEST_F(RestFilter, pagesWithLimitOffsetAndExactCounts) {
         EXPECT_EQ(r.header("Content-Range"), c.range);
         EXPECT_EQ(ids(r.json()), c.expected);
     }
-    const auto past = asUser(kMerchantA, "GET", "delivery_requests" + query({{"offset", "7"}}),
-                             nullptr, counted);
+    const auto past =
+        asUser(kMerchantA, "GET", "delivery_requests" + query({{"offset", "7"}}), nullptr, counted);
     EXPECT_EQ(past.status, 416);
     EXPECT_EQ(past.json()["code"], "PGRST103");
     EXPECT_EQ(past.json()["details"], "An offset of 7 was requested, but there are only 6 rows.");

@@ -22,31 +22,40 @@ protected:
 };
 
 Json deliveryFor(const char *merchant, const char *id) {
-    return {{"id", id}, {"merchant_id", merchant}, {"courier_id", "courier-1"}, {"package_count", 3},
-            {"declared_amount", 120.0}, {"status", "assigned"}, {"created_at", "2025-02-01T10:00:00.000"},
+    return {{"id", id},
+            {"merchant_id", merchant},
+            {"courier_id", "courier-1"},
+            {"package_count", 3},
+            {"declared_amount", 120.0},
+            {"status", "assigned"},
+            {"created_at", "2025-02-01T10:00:00.000"},
             {"pickup_location", {{"latitude", 41.0}, {"longitude", 29.0}}}};
 }
 } // namespace
 
 TEST_F(RestWrite, insertsAnObjectAndReturnsItShapedBySelectWhenAsked) {
-    const auto minimal = asUser(kMerchantA, "POST", "delivery_requests", deliveryFor(kMerchantA, "new-1"));
+    const auto minimal =
+        asUser(kMerchantA, "POST", "delivery_requests", deliveryFor(kMerchantA, "new-1"));
     EXPECT_EQ(minimal.status, 201);
     EXPECT_TRUE(minimal.body.isEmpty());
     EXPECT_EQ(minimal.header("Content-Range"), "*/*");
     EXPECT_EQ(serviceRow("delivery_requests", "new-1")["declared_amount"], 120.0);
 
-    const auto full = asUser(kMerchantA, "POST",
-                             "delivery_requests" + query({{"select", "id,pickup_location,courier:courier_id(full_name)"}}),
-                             deliveryFor(kMerchantA, "new-2"), kRepresentation);
+    const auto full =
+        asUser(kMerchantA, "POST",
+               "delivery_requests" +
+                   query({{"select", "id,pickup_location,courier:courier_id(full_name)"}}),
+               deliveryFor(kMerchantA, "new-2"), kRepresentation);
     EXPECT_EQ(full.status, 201);
-    EXPECT_EQ(full.json(), Json::parse(R"([{"id":"new-2","pickup_location":{"latitude":41.0,"longitude":29.0},
+    EXPECT_EQ(full.json(),
+              Json::parse(R"([{"id":"new-2","pickup_location":{"latitude":41.0,"longitude":29.0},
                                            "courier":{"full_name":"Ali"}}])"));
 
     Headers single = kRepresentation;
     single.append(kSingle);
-    const auto object = asUser(kMerchantA, "POST", "orders",
-                               {{"restaurant_id", kMerchantA}, {"status", "pending"}, {"items", Json::array()}},
-                               single);
+    const auto object = asUser(
+        kMerchantA, "POST", "orders",
+        {{"restaurant_id", kMerchantA}, {"status", "pending"}, {"items", Json::array()}}, single);
     EXPECT_EQ(object.status, 201);
     ASSERT_TRUE(object.json().is_object()) << object.body.toStdString();
     EXPECT_FALSE(object.json()["id"].get<std::string>().empty()) << "the stack fills the id";
@@ -55,12 +64,15 @@ TEST_F(RestWrite, insertsAnObjectAndReturnsItShapedBySelectWhenAsked) {
 }
 
 TEST_F(RestWrite, insertsArraysWithMatchingKeysOrTheNamedColumns) {
-    const Json pair = Json::array({deliveryFor(kMerchantA, "arr-1"), deliveryFor(kMerchantA, "arr-2")});
-    const auto both = asUser(kMerchantA, "POST", "delivery_requests?select=id", pair, kRepresentation);
+    const Json pair =
+        Json::array({deliveryFor(kMerchantA, "arr-1"), deliveryFor(kMerchantA, "arr-2")});
+    const auto both =
+        asUser(kMerchantA, "POST", "delivery_requests?select=id", pair, kRepresentation);
     EXPECT_EQ(both.status, 201);
     EXPECT_EQ(ids(both.json()), (std::vector<std::string>{"arr-1", "arr-2"}));
 
-    Json uneven = Json::array({deliveryFor(kMerchantA, "arr-3"), {{"id", "arr-4"}, {"merchant_id", kMerchantA}}});
+    Json uneven = Json::array(
+        {deliveryFor(kMerchantA, "arr-3"), {{"id", "arr-4"}, {"merchant_id", kMerchantA}}});
     const auto refused = asUser(kMerchantA, "POST", "delivery_requests", uneven);
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.json()["code"], "PGRST102");
@@ -69,9 +81,11 @@ TEST_F(RestWrite, insertsArraysWithMatchingKeysOrTheNamedColumns) {
 
     // With columns= the union of keys is named: missing keys take defaults, others are ignored.
     uneven[1]["ignored_key"] = 1;
-    const auto named = asUser(kMerchantA, "POST",
-                              "delivery_requests" + query({{"columns", R"("id","merchant_id","status")"}, {"select", "id,status,package_count"}}),
-                              uneven, kRepresentation);
+    const auto named =
+        asUser(kMerchantA, "POST",
+               "delivery_requests" + query({{"columns", R"("id","merchant_id","status")"},
+                                            {"select", "id,status,package_count"}}),
+               uneven, kRepresentation);
     EXPECT_EQ(named.status, 201) << named.body.toStdString();
     EXPECT_EQ(named.json(), Json::parse(R"([{"id":"arr-3","status":"assigned","package_count":null},
                                             {"id":"arr-4","status":null,"package_count":null}])"));
@@ -92,14 +106,18 @@ TEST_F(RestWrite, refusesBadBodiesAndConflictsWithoutStoringAnything) {
          "duplicate key value violates unique constraint \"delivery_requests_id_key\""},
         {"unknown courier", "delivery_requests",
          R"({"id":"x1","merchant_id":"merchant-a","courier_id":"ghost"})", 409, "23503", nullptr},
-        {"broken json", "delivery_requests", R"({"id":"x2",)", 400, "PGRST102", "Empty or invalid json"},
+        {"broken json", "delivery_requests", R"({"id":"x2",)", 400, "PGRST102",
+         "Empty or invalid json"},
         {"empty body", "delivery_requests", "", 400, "PGRST102", "Empty or invalid json"},
         {"scalar body", "delivery_requests", "42", 400, "PGRST102", "Empty or invalid json"},
-        {"array of scalars", "delivery_requests", "[1,2]", 400, "PGRST102", "All object keys must match"},
-        {"unknown key", "delivery_requests", R"({"id":"x3","merchant_id":"merchant-a","colour":"red"})",
-         400, "PGRST204", "Could not find the 'colour' column of 'delivery_requests' in the schema cache"},
+        {"array of scalars", "delivery_requests", "[1,2]", 400, "PGRST102",
+         "All object keys must match"},
+        {"unknown key", "delivery_requests",
+         R"({"id":"x3","merchant_id":"merchant-a","colour":"red"})", 400, "PGRST204",
+         "Could not find the 'colour' column of 'delivery_requests' in the schema cache"},
         {"unknown named column", "delivery_requests?columns=id,colour", R"({"id":"x4"})", 400,
-         "PGRST204", "Could not find the 'colour' column of 'delivery_requests' in the schema cache"},
+         "PGRST204",
+         "Could not find the 'colour' column of 'delivery_requests' in the schema cache"},
         {"integer as text", "delivery_requests",
          R"({"id":"x5","merchant_id":"merchant-a","package_count":"many"})", 400, "22P02",
          R"(invalid input syntax for type integer: "many")"},
@@ -110,11 +128,14 @@ TEST_F(RestWrite, refusesBadBodiesAndConflictsWithoutStoringAnything) {
     const qint64 before = count("delivery_requests");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto r = testsupport::call("POST", stack.baseUrl() + "/rest/v1/" + c.target, stack.anonKey(),
-                                         userToken(kMerchantA), c.body, {{"Content-Type", "application/json"}});
+        const auto r = testsupport::call("POST", stack.baseUrl() + "/rest/v1/" + c.target,
+                                         stack.anonKey(), userToken(kMerchantA), c.body,
+                                         {{"Content-Type", "application/json"}});
         EXPECT_EQ(r.status, c.status) << r.body.toStdString();
         EXPECT_EQ(r.json()["code"], c.code);
-        if (c.message) EXPECT_EQ(r.json()["message"], c.message);
+        if (c.message) {
+            EXPECT_EQ(r.json()["message"], c.message);
+        }
     }
     EXPECT_EQ(count("delivery_requests"), before);
 }
@@ -131,17 +152,19 @@ TEST_F(RestWrite, updatesMatchingRowsAndReturnsThemWhenAsked) {
                                                {"select", "id,status"}}),
                              {{"status", "ready"}}, kRepresentation);
     EXPECT_EQ(full.status, 200);
-    EXPECT_EQ(full.json(), Json::parse(R"([{"id":"o-a1","status":"ready"},{"id":"o-a2","status":"ready"}])"));
+    EXPECT_EQ(full.json(),
+              Json::parse(R"([{"id":"o-a1","status":"ready"},{"id":"o-a2","status":"ready"}])"));
     EXPECT_EQ(full.header("Content-Range"), "0-1/*");
 
     Headers single = kRepresentation;
     single.append(kSingle);
-    const auto tooMany = asUser(kMerchantA, "PATCH",
-                                "orders" + query({{"restaurant_id", std::string("eq.") + kMerchantA}}),
-                                {{"status", "cancelled"}}, single);
+    const auto tooMany = asUser(
+        kMerchantA, "PATCH", "orders" + query({{"restaurant_id", std::string("eq.") + kMerchantA}}),
+        {{"status", "cancelled"}}, single);
     EXPECT_EQ(tooMany.status, 406);
     EXPECT_EQ(tooMany.json()["details"], "The result contains 2 rows");
-    EXPECT_EQ(serviceRow("orders", "o-a2")["status"], "ready") << "a refused single update writes nothing";
+    EXPECT_EQ(serviceRow("orders", "o-a2")["status"], "ready")
+        << "a refused single update writes nothing";
 
     const auto noWhere = asService("PATCH", "orders", {{"status", "cancelled"}});
     EXPECT_EQ(noWhere.status, 400);
@@ -171,17 +194,19 @@ TEST_F(RestWrite, everyWriteIsAnnouncedToRealtime) {
     std::vector<std::string> seen;
     QMetaObject::Connection listening;
     stack.run([&](localstack::LocalStack &s) {
-        listening = QObject::connect(&s.changes(), &localstack::ChangeBus::changed, &s.changes(),
-                         [&](const localstack::RowChange &c) {
-                             QMutexLocker lock(&mutex);
-                             const Json &row = c.record.is_null() ? c.oldRecord : c.record;
-                             seen.push_back(c.table + ":" + row.value("id", std::string()));
-                         });
+        listening =
+            QObject::connect(&s.changes(), &localstack::ChangeBus::changed, &s.changes(),
+                             [&](const localstack::RowChange &c) {
+                                 QMutexLocker lock(&mutex);
+                                 const Json &row = c.record.is_null() ? c.oldRecord : c.record;
+                                 seen.push_back(c.table + ":" + row.value("id", std::string()));
+                             });
     });
     asUser(kMerchantA, "POST", "delivery_requests", deliveryFor(kMerchantA, "rt-1"));
     asUser(kMerchantA, "PATCH", "orders" + query({{"id", "eq.o-a2"}}), {{"status", "ready"}});
     asService("DELETE", "orders" + query({{"id", "eq.o-b1"}}));
     stack.run([&](localstack::LocalStack &) { QObject::disconnect(listening); });
     QMutexLocker lock(&mutex);
-    EXPECT_EQ(seen, (std::vector<std::string>{"delivery_requests:rt-1", "orders:o-a2", "orders:o-b1"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"delivery_requests:rt-1", "orders:o-a2", "orders:o-b1"}));
 }
