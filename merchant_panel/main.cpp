@@ -1,29 +1,24 @@
-#include "platform/app_settings.h"
-#include "platform/main_window.h"
-#include "platform/navigator.h"
-#include "platform/preferences_store.h"
+#include "app/panel_startup.h"
+#include "supabase_client/client_config.h"
 #include "theme/application_look.h"
-#include "theme/theme_provider.h"
-#include "widgets/app_bar.h"
-#include "widgets/loading_states.h"
 
 #include <QApplication>
 #include <QStandardPaths>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/startup_probe.h"
 
 namespace {
 
-// Stands in for the authentication gate until the start-up sequence is wired.
-QWidget *placeholderPage() {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBar(MainWindow::kTitle));
-    layout->addWidget(new EmptyStateView(MainWindow::kTitle, QStringLiteral("Panel hazırlanıyor."),
-                                         QStringLiteral("storefront")),
-                      1);
-    return page;
+// Runs the start-up sequence; a failure there ends the program without a window.
+QCoro::Task<> start(PanelStartup &startup) {
+    try {
+        co_await startup.run(PanelStartup::buildConfig());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "❌ Başlatma hatası: %s\n", e.what());
+        QCoreApplication::exit(1);
+    }
 }
 
 } // namespace
@@ -33,15 +28,11 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("selvo"));
     QCoreApplication::setApplicationName(QStringLiteral("selvo-merchant-panel"));
     setupApplicationLook(app);
+    StartupProbe::installIfRequested(app, QStringLiteral("merchantLoginPage"));
 
-    PreferencesStore store(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                           QStringLiteral("/preferences.json"));
-    AppSettings settings(store);
-    ThemeProvider themeProvider(settings);
-
-    MainWindow window;
-    window.followTheme(&themeProvider);
-    window.navigator()->pushAndRemoveAll(placeholderPage());
-    window.show();
+    PanelStartup startup(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                         QStringLiteral("/preferences.json"));
+    // Started from the event loop so that exit() on a failed start-up ends app.exec().
+    QTimer::singleShot(0, &app, [&startup] { start(startup); });
     return app.exec();
 }
