@@ -19,7 +19,9 @@ const QByteArray kApiVersion = "2024-01-01";
 // official clients do).
 constexpr qint64 kRefreshMarginSeconds = 120;
 
-qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
+qint64 nowSeconds() {
+    return QDateTime::currentSecsSinceEpoch();
+}
 
 BackendError sessionMissing() {
     return BackendError(QStringLiteral("Auth session missing!"), QStringLiteral("session_missing"),
@@ -77,8 +79,8 @@ QCoro::Task<AuthResponse> AuthClient::signUp(QString email, QString password,
                  {"code_challenge", nullptr},
                  {"code_challenge_method", nullptr}};
     QPointer self = this;
-    const Json response = co_await request(QByteArray("POST"), QStringLiteral("/signup"), {}, std::move(body),
-                                           m_transport.config().anonKey);
+    const Json response = co_await request(QByteArray("POST"), QStringLiteral("/signup"), {},
+                                           std::move(body), m_transport.config().anonKey);
     if (!self) throw clientGone();
     co_return acceptSession(response, AuthEvent::SignedIn);
 }
@@ -88,8 +90,8 @@ QCoro::Task<> AuthClient::signOut() {
     std::optional<BackendError> failure;
     if (m_session) {
         try {
-            co_await request(QByteArray("POST"), QStringLiteral("/logout"), QStringLiteral("scope=global"),
-                             Json(), m_session->accessToken);
+            co_await request(QByteArray("POST"), QStringLiteral("/logout"),
+                             QStringLiteral("scope=global"), Json(), m_session->accessToken);
         } catch (const BackendError &e) {
             // 401/403/404: the session is already gone on the service.
             if (e.status() != 401 && e.status() != 403 && e.status() != 404) failure = e;

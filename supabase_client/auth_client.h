@@ -5,8 +5,8 @@
 
 #include <QObject>
 #include <QString>
-#include <qcoro/qcorotask.h>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QTimer;
 

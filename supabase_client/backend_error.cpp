@@ -27,8 +27,7 @@ QString fallbackMessage(int status, const QByteArray &body) {
 
 } // namespace
 
-BackendError::BackendError(QString message, QString code, int status, QString details,
-                           QString hint)
+BackendError::BackendError(QString message, QString code, int status, QString details, QString hint)
     : m_message(std::move(message)), m_code(std::move(code)), m_details(std::move(details)),
       m_hint(std::move(hint)), m_status(status), m_what(m_message.toStdString()) {}
 
@@ -77,8 +76,7 @@ BackendError BackendError::fromRestResponse(int status, const QByteArray &body) 
         for (const char *text : kSingularTexts)
             if (message == QLatin1String(text)) code = QLatin1String(kSingularCode);
     }
-    return BackendError(message, code, status, textField(json, "details"),
-                        textField(json, "hint"));
+    return BackendError(message, code, status, textField(json, "details"), textField(json, "hint"));
 }
 
 BackendError BackendError::singularRowCount(std::size_t rowCount) {

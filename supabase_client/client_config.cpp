@@ -8,7 +8,8 @@ namespace {
 QUrl withPath(const QUrl &base, const QString &path) {
     QUrl url = base;
     QString prefix = url.path();
-    while (prefix.endsWith(QLatin1Char('/'))) prefix.chop(1);
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
     url.setPath(prefix + path);
     url.setQuery(QString());
     return url;

@@ -18,8 +18,7 @@ public:
     FilterValue(std::nullptr_t) : m_text(QStringLiteral("null")), m_null(true) {}
     FilterValue(bool value) : m_text(value ? QStringLiteral("true") : QStringLiteral("false")) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    FilterValue(T value) : m_text(QString::number(value)) {}
+    requires(!std::same_as<T, bool>) FilterValue(T value) : m_text(QString::number(value)) {}
     FilterValue(double value);
     FilterValue(const Json &value);
 

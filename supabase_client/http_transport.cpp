@@ -5,8 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <qcoro/qcoronetworkreply.h>
 #include <memory>
+#include <qcoro/qcoronetworkreply.h>
 
 namespace supabase {
 
@@ -36,7 +36,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request) {
     req.setRawHeader("apikey", m_config.anonKey);
     req.setRawHeader("Authorization", "Bearer " + request.bearer.value_or(bearerToken()));
     if (!request.body.isEmpty()) req.setRawHeader("Content-Type", "application/json");
-    for (const auto &h : request.headers) req.setRawHeader(h.first, h.second);
+    for (const auto &h : request.headers)
+        req.setRawHeader(h.first, h.second);
     req.setTransferTimeout(static_cast<int>(m_config.requestTimeout.count()));
 
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(

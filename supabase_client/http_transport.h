@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPair>
 #include <QUrl>
-#include <qcoro/qcorotask.h>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
 

@@ -7,7 +7,9 @@
 
 namespace supabase {
 
-JsonFileStore::JsonFileStore(QString path) : m_path(std::move(path)) { load(); }
+JsonFileStore::JsonFileStore(QString path) : m_path(std::move(path)) {
+    load();
+}
 
 std::optional<QString> JsonFileStore::getString(const QString &key) const {
     auto it = m_values.find(key.toStdString());

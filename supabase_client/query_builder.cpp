@@ -57,8 +57,7 @@ QString insertColumns(const Json &rows) {
         if (!row.is_object()) continue;
         for (const auto &item : row.items())
             if (seen.insert(item.key()).second)
-                columns << QLatin1Char('"') + QString::fromStdString(item.key()) +
-                               QLatin1Char('"');
+                columns << QLatin1Char('"') + QString::fromStdString(item.key()) + QLatin1Char('"');
     }
     return columns.join(QLatin1Char(','));
 }
@@ -85,8 +84,7 @@ QueryBuilder &QueryBuilder::update(Json values) {
     return *this;
 }
 
-QueryBuilder &QueryBuilder::filter(const QString &column, const QString &op,
-                                   const QString &value) {
+QueryBuilder &QueryBuilder::filter(const QString &column, const QString &op, const QString &value) {
     m_filters.emplaceBack(column, op + QLatin1Char('.') + value);
     return *this;
 }
@@ -144,7 +142,8 @@ QByteArray QueryBuilder::encodedQuery() const {
     if (m_method == "POST" && m_body.is_array())
         params.emplaceBack(QStringLiteral("columns"), insertColumns(m_body));
     params += m_filters;
-    if (!m_order.isEmpty()) params.emplaceBack(QStringLiteral("order"), m_order.join(QLatin1Char(',')));
+    if (!m_order.isEmpty())
+        params.emplaceBack(QStringLiteral("order"), m_order.join(QLatin1Char(',')));
     if (m_limit) params.emplaceBack(QStringLiteral("limit"), QString::number(*m_limit));
 
     QByteArray out;

@@ -40,7 +40,8 @@ QString cleanSelect(const QString &columns) {
 QString inList(const QStringList &values, bool quoteAll) {
     QStringList parts;
     parts.reserve(values.size());
-    for (const QString &v : values) parts << (quoteAll || needsQuotes(v) ? quoted(v) : v);
+    for (const QString &v : values)
+        parts << (quoteAll || needsQuotes(v) ? quoted(v) : v);
     return QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 

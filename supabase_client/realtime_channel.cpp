@@ -50,8 +50,10 @@ void RealtimeChannel::onPostgresChanges(PostgresBinding binding) {
 void RealtimeChannel::subscribe() {
     if (m_wanted) return;
     m_wanted = true;
-    if (m_client.isConnected()) sendJoin();
-    else m_client.ensureConnected();
+    if (m_client.isConnected())
+        sendJoin();
+    else
+        m_client.ensureConnected();
 }
 
 void RealtimeChannel::unsubscribe() {
@@ -67,7 +69,8 @@ void RealtimeChannel::unsubscribe() {
 
 Json RealtimeChannel::joinPayload() const {
     Json changes = Json::array();
-    for (const auto &b : m_bindings) changes.push_back(bindingJson(b));
+    for (const auto &b : m_bindings)
+        changes.push_back(bindingJson(b));
     return Json{{"config",
                  {{"broadcast", {{"ack", false}, {"self", false}}},
                   {"presence", {{"key", ""}, {"enabled", false}}},
@@ -84,8 +87,7 @@ void RealtimeChannel::sendJoin() {
     m_joinTimer->start(m_client.options().joinTimeout);
 }
 
-void RealtimeChannel::handleMessage(const QString &event, const Json &payload,
-                                    const QString &ref) {
+void RealtimeChannel::handleMessage(const QString &event, const Json &payload, const QString &ref) {
     if (!payload.is_object()) return;
     if (event == QLatin1String("phx_reply")) {
         if (m_state == ChannelState::Joining && ref == m_joinRef) handleJoinReply(payload);
@@ -141,9 +143,10 @@ void RealtimeChannel::handleChange(const Json &payload) {
     const QString type = QString::fromStdString(text(data, "type"));
     for (size_t i = 0; i < m_bindings.size() && i < m_bindingIds.size(); ++i) {
         const QString &wanted = m_bindings[i].event;
-        const bool eventMatches = wanted == QLatin1String("*") ||
-                                  wanted.compare(type, Qt::CaseInsensitive) == 0;
-        const bool idMatches = std::find(ids.begin(), ids.end(), Json(m_bindingIds[i])) != ids.end();
+        const bool eventMatches =
+            wanted == QLatin1String("*") || wanted.compare(type, Qt::CaseInsensitive) == 0;
+        const bool idMatches =
+            std::find(ids.begin(), ids.end(), Json(m_bindingIds[i])) != ids.end();
         if (eventMatches && idMatches) {
             emit postgresChange(changeFromEventData(data));
             return;

@@ -40,7 +40,8 @@ void RealtimeClient::setAuth(const QByteArray &accessToken) {
     const QByteArray token = accessToken.isEmpty() ? m_config.anonKey : accessToken;
     if (token == m_accessToken) return;
     m_accessToken = token;
-    for (RealtimeChannel *channel : std::as_const(m_channels)) channel->pushAccessToken(token);
+    for (RealtimeChannel *channel : std::as_const(m_channels))
+        channel->pushAccessToken(token);
 }
 
 QByteArray RealtimeClient::accessToken() const {
@@ -56,7 +57,9 @@ std::chrono::milliseconds RealtimeClient::backoffDelay(int attempt) const {
     return m_options.backoff[static_cast<size_t>(std::clamp(attempt, 0, last))];
 }
 
-QString RealtimeClient::makeRef() { return QString::number(++m_ref); }
+QString RealtimeClient::makeRef() {
+    return QString::number(++m_ref);
+}
 
 bool RealtimeClient::push(const QString &topic, const QString &event, const Json &payload,
                           const QString &ref, const QString &joinRef) {
@@ -97,7 +100,8 @@ void RealtimeClient::onConnected() {
 void RealtimeClient::onDisconnected() {
     m_heartbeatTimer->stop();
     m_pendingHeartbeat.clear();
-    for (RealtimeChannel *channel : QList(m_channels)) channel->socketClosed();
+    for (RealtimeChannel *channel : QList(m_channels))
+        channel->socketClosed();
     emit disconnected();
     scheduleReconnect();
 }
@@ -134,8 +138,8 @@ void RealtimeClient::onTextMessage(const QString &text) {
     const QString topic = QString::fromStdString(message.value("topic", ""));
     const QString event = QString::fromStdString(message.value("event", ""));
     const Json ref = message.value("ref", Json());
-    const QString refText = ref.is_string() ? QString::fromStdString(ref.get<std::string>())
-                                            : QString();
+    const QString refText =
+        ref.is_string() ? QString::fromStdString(ref.get<std::string>()) : QString();
     if (topic == QLatin1String("phoenix")) {
         if (!refText.isEmpty() && refText == m_pendingHeartbeat) m_pendingHeartbeat.clear();
         return;

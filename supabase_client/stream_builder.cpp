@@ -12,8 +12,7 @@ StreamBuilder::StreamBuilder(HttpTransport &transport, RealtimeClient &realtime,
         m_spec.order = StreamSpec::Order{QStringLiteral("created_at"), false};
 }
 
-StreamBuilder &StreamBuilder::filter(const QString &column, const QString &op,
-                                     QStringList values) {
+StreamBuilder &StreamBuilder::filter(const QString &column, const QString &op, QStringList values) {
     m_spec.filter = StreamSpec::Filter{column, op, std::move(values)};
     return *this;
 }
@@ -37,7 +36,8 @@ StreamBuilder &StreamBuilder::lte(const QString &c, const FilterValue &v) {
     return filter(c, QStringLiteral("lte"), {v.text()});
 }
 
-StreamBuilder &StreamBuilder::in_(const QString &column, std::initializer_list<FilterValue> values) {
+StreamBuilder &StreamBuilder::in_(const QString &column,
+                                  std::initializer_list<FilterValue> values) {
     QStringList texts;
     for (const auto &v : values)
         if (!texts.contains(v.text())) texts << v.text();

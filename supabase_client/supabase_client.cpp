@@ -22,9 +22,13 @@ SupabaseClient::~SupabaseClient() {
     m_realtime = nullptr;
 }
 
-QCoro::Task<> SupabaseClient::initialize() { return m_auth->initialize(); }
+QCoro::Task<> SupabaseClient::initialize() {
+    return m_auth->initialize();
+}
 
-QueryBuilder SupabaseClient::from(const QString &table) { return QueryBuilder(*m_transport, table); }
+QueryBuilder SupabaseClient::from(const QString &table) {
+    return QueryBuilder(*m_transport, table);
+}
 
 StreamBuilder SupabaseClient::stream(const QString &table, const QString &primaryKey) {
     return stream(table, QStringList{primaryKey});
@@ -34,6 +38,8 @@ StreamBuilder SupabaseClient::stream(const QString &table, const QStringList &pr
     return StreamBuilder(*m_transport, *m_realtime, table, primaryKey);
 }
 
-const ClientConfig &SupabaseClient::config() const { return m_transport->config(); }
+const ClientConfig &SupabaseClient::config() const {
+    return m_transport->config();
+}
 
 } // namespace supabase

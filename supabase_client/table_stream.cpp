@@ -31,7 +31,9 @@ TableStream::TableStream(HttpTransport &transport, RealtimeClient &realtime, Str
                          QObject *parent)
     : QObject(parent), m_transport(&transport), m_realtime(&realtime), m_spec(std::move(spec)) {}
 
-TableStream::~TableStream() { cancel(); }
+TableStream::~TableStream() {
+    cancel();
+}
 
 void TableStream::start() {
     if (m_active || !m_realtime) return;
@@ -68,17 +70,18 @@ void TableStream::cancel() {
 
 Json TableStream::rows() const {
     Json out = Json::array();
-    const size_t count = m_spec.limit ? std::min<size_t>(m_rows.size(), *m_spec.limit)
-                                      : m_rows.size();
-    for (size_t i = 0; i < count; ++i) out.push_back(m_rows[i]);
+    const size_t count =
+        m_spec.limit ? std::min<size_t>(m_rows.size(), *m_spec.limit) : m_rows.size();
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(m_rows[i]);
     return out;
 }
 
 QString TableStream::realtimeFilter() const {
     if (!m_spec.filter) return {};
     const auto &f = *m_spec.filter;
-    const QString value = f.op == QLatin1String("in") ? query::inList(f.values, true)
-                                                      : f.values.value(0);
+    const QString value =
+        f.op == QLatin1String("in") ? query::inList(f.values, true) : f.values.value(0);
     return f.column + QLatin1Char('=') + f.op + QLatin1Char('.') + value;
 }
 
@@ -122,6 +125,7 @@ QCoro::Task<> TableStream::load() {
 void TableStream::onSubscribed() {
     // The first join races the initial load; every later one follows a gap with no events.
     if (std::exchange(m_subscribedOnce, true)) load();
+    emit subscribed();
 }
 
 void TableStream::onChange(const Json &change) {
@@ -147,8 +151,10 @@ void TableStream::apply(const QString &type, const Json &record, const Json &old
     }
     if (type != QLatin1String("INSERT") && type != QLatin1String("UPDATE")) return;
     auto it = findByKey(record);
-    if (it != m_rows.end()) *it = record;
-    else m_rows.push_back(record);
+    if (it != m_rows.end())
+        *it = record;
+    else
+        m_rows.push_back(record);
 }
 
 std::vector<Json>::iterator TableStream::findByKey(const Json &record) {
@@ -176,6 +182,8 @@ void TableStream::sortRows() {
     });
 }
 
-void TableStream::emitRows() { emit rowsChanged(rows()); }
+void TableStream::emitRows() {
+    emit rowsChanged(rows());
+}
 
 } // namespace supabase

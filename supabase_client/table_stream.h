@@ -54,6 +54,8 @@ public:
 
 signals:
     void rowsChanged(const supabase::Json &rows);
+    // The channel joined (again): changes from now on reach the list.
+    void subscribed();
     // A failed load (the stream then stops) or a channel error (it rejoins by itself).
     void error(const supabase::BackendError &error);
     // The server closed the channel.

@@ -19,7 +19,6 @@ Json storedSession(const JsonFileStore &store) {
     return text ? Json::parse(text->toStdString(), nullptr, false) : Json();
 }
 
-
 class AuthTest : public ClientTest {};
 
 TEST_F(AuthTest, storedSessionSurvivesARestartInAnOwnerOnlyFile) {
@@ -116,9 +115,14 @@ TEST_F(AuthTest, refreshRotatesTheTokenAndStoresTheNewSession) {
     EXPECT_TRUE(newRefresh != firstRefresh);
     EXPECT_TRUE(client->auth().currentSession()->refreshToken == newRefresh);
     EXPECT_TRUE(storedSession(store)["refresh_token"] == newRefresh.toStdString());
-    ASSERT_EQ(events.count(), 2);
+    // Realtime carries the newest token, and the anon key once signed out.
+    EXPECT_TRUE(client->realtime().accessToken() == refreshed.value->accessToken);
+    await(client->auth().signOut());
+    EXPECT_TRUE(client->realtime().accessToken() == m_stack.anonKey());
+    ASSERT_EQ(events.count(), 3);
     EXPECT_EQ(events[0][0].value<AuthEvent>(), AuthEvent::SignedIn);
     EXPECT_EQ(events[1][0].value<AuthEvent>(), AuthEvent::TokenRefreshed);
+    EXPECT_EQ(events[2][0].value<AuthEvent>(), AuthEvent::SignedOut);
 }
 
 TEST_F(AuthTest, sessionEndedElsewhereFailsRefreshAndClearsTheLocalSession) {
@@ -176,9 +180,9 @@ TEST_F(AuthTest, adminDeleteWithoutTheServiceKeyIsRefused) {
 
 TEST_F(AuthTest, aNetworkFailureDuringRefreshKeepsTheSession) {
     JsonFileStore store(storePath());
-    const Json session = {{"access_token", "a.b.c"},       {"token_type", "bearer"},
-                          {"expires_in", 3600},            {"expires_at", 1999999999},
-                          {"refresh_token", "abcdefghijkl"}, {"user", {{"id", "u1"}}}};
+    const Json session = {
+        {"access_token", "a.b.c"},  {"token_type", "bearer"},          {"expires_in", 3600},
+        {"expires_at", 1999999999}, {"refresh_token", "abcdefghijkl"}, {"user", {{"id", "u1"}}}};
     store.setString(kKey, QString::fromStdString(session.dump()));
     auto c = config();
     c.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:1")); // nothing listens there

@@ -19,8 +19,9 @@ struct AuthShape {
 const AuthShape kAuthShapes[] = {
     {"new", 400, R"({"code":"invalid_credentials","message":"Invalid login credentials"})", true,
      "Invalid login credentials", "invalid_credentials"},
-    {"initial", 422, R"({"code":422,"error_code":"user_already_exists","msg":"User already registered"})",
-     false, "User already registered", "user_already_exists"},
+    {"initial", 422,
+     R"({"code":422,"error_code":"user_already_exists","msg":"User already registered"})", false,
+     "User already registered", "user_already_exists"},
     {"initialDespiteEcho", 403, R"({"code":403,"error_code":"not_admin","msg":"User not allowed"})",
      true, "User not allowed", "not_admin"},
     {"preCodes", 400, R"({"code":400,"msg":"Email not confirmed"})", false, "Email not confirmed",
@@ -39,7 +40,8 @@ const AuthShape kAuthShapes[] = {
 TEST(BackendErrorParsing, readsEveryAuthErrorShape) {
     for (const auto &shape : kAuthShapes) {
         SCOPED_TRACE(shape.name);
-        const auto e = BackendError::fromAuthResponse(shape.status, shape.body, shape.versionEchoed);
+        const auto e =
+            BackendError::fromAuthResponse(shape.status, shape.body, shape.versionEchoed);
         EXPECT_EQ(e.message().toStdString(), shape.message);
         EXPECT_EQ(e.code().toStdString(), shape.code);
         EXPECT_EQ(e.status(), shape.status);

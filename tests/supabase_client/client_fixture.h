@@ -1,10 +1,10 @@
 #pragma once
 // A local stack per test and the backend clients that talk to it.
 
-#include "support/stack_thread.h"
 #include "supabase_client/backend_error.h"
 #include "supabase_client/json_file_store.h"
 #include "supabase_client/supabase_client.h"
+#include "support/stack_thread.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -27,7 +27,8 @@ protected:
 
     static std::vector<std::string> notesOf(const Json &rows) {
         std::vector<std::string> out;
-        for (const auto &row : rows) out.push_back(row.value("notes", "?"));
+        for (const auto &row : rows)
+            out.push_back(row.value("notes", "?"));
         return out;
     }
 
@@ -52,7 +53,8 @@ TEST_F(RestQueryTest, insertAndUpdateReturnRowsOnlyWhenSelectIsChained) {
     ASSERT_EQ(returned.value->size(), 2u);
     for (const auto &row : *returned.value) {
         std::vector<std::string> keys;
-        for (const auto &item : row.items()) keys.push_back(item.key());
+        for (const auto &item : row.items())
+            keys.push_back(item.key());
         EXPECT_EQ(keys, (std::vector<std::string>{"id", "notes", "package_count"}));
     }
     EXPECT_EQ((*returned.value)[1]["package_count"], 3);
@@ -106,7 +108,8 @@ TEST_F(RestQueryTest, valuesWithPlusAndReservedCharactersMatchExactly) {
         "back\\slash",       "(parens)", "100% & more=yes?", "çğış 🚴",
     };
     Json rows = Json::array();
-    for (const auto &v : values) rows.push_back(delivery(v));
+    for (const auto &v : values)
+        rows.push_back(delivery(v));
     // What a '+' read as a space would wrongly match.
     rows.push_back(delivery("a b c"));
     rows.push_back(delivery(" 90 555 000 00 00"));
@@ -114,13 +117,14 @@ TEST_F(RestQueryTest, valuesWithPlusAndReservedCharactersMatchExactly) {
 
     for (const auto &v : values) {
         SCOPED_TRACE(v);
-        auto hit = await(
-            client->from("delivery_requests").select("notes").eq("notes", v).execute());
+        auto hit =
+            await(client->from("delivery_requests").select("notes").eq("notes", v).execute());
         ASSERT_FALSE(hit.error) << hit.error->what();
         EXPECT_EQ(notesOf(*hit.value), std::vector<std::string>{v});
     }
     std::vector<supabase::FilterValue> all(values.begin(), values.end());
-    auto listed = await(client->from("delivery_requests").select("notes").in_("notes", all).execute());
+    auto listed =
+        await(client->from("delivery_requests").select("notes").in_("notes", all).execute());
     ASSERT_FALSE(listed.error) << listed.error->what();
     auto got = notesOf(*listed.value);
     std::sort(got.begin(), got.end());
@@ -184,9 +188,7 @@ TEST_F(RestQueryTest, filtersOrderAndLimitShapeTheList) {
              return q.neq("status", "delivered").order("created_at", false);
          },
          {"D", "B"}},
-        {[](QueryBuilder &q) -> QueryBuilder & {
-             return q.order("created_at", false).limit(2);
-         },
+        {[](QueryBuilder &q) -> QueryBuilder & { return q.order("created_at", false).limit(2); },
          {"D", "C"}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -200,7 +202,8 @@ TEST_F(RestQueryTest, filtersOrderAndLimitShapeTheList) {
 
 TEST_F(RestQueryTest, serviceRefusalsSurfaceWithTheirCode) {
     // A merchant may not approve itself: the rules refuse the column.
-    auto refused = await(client->from("users").update({{"status", "approved"}}).eq("id", me).execute());
+    auto refused =
+        await(client->from("users").update({{"status", "approved"}}).eq("id", me).execute());
     ASSERT_TRUE(refused.error);
     EXPECT_GE(refused.error->status(), 400);
     EXPECT_FALSE(refused.error->message().isEmpty());

@@ -8,12 +8,14 @@ namespace {
 
 TEST(QueryEncoding, selectLosesWhiteSpaceOutsideQuotesOnly) {
     const std::pair<const char *, const char *> cases[] = {
-        {" *, courier:courier_id ( id , \"full name\" ) ", "*,courier:courier_id(id,\"full name\")"},
+        {" *, courier:courier_id ( id , \"full name\" ) ",
+         "*,courier:courier_id(id,\"full name\")"},
         {"\n    id,\n\tstatus,\r\n    created_at\n  ", "id,status,created_at"},
         {"\"a  b\" , \" c \"", "\"a  b\",\" c \""},
         {"*", "*"},
     };
-    for (auto [in, out] : cases) EXPECT_EQ(q::cleanSelect(in).toStdString(), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(q::cleanSelect(in).toStdString(), out) << in;
 }
 
 TEST(QueryEncoding, plusAndReservedCharactersArePercentEncoded) {

@@ -22,7 +22,8 @@ TEST_P(NoBackendTest, requestsFailQuicklyWithStatusZero) {
     const quint16 port = server.serverPort();
     if (!GetParam().listening) server.close();
     QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
-        while (auto *socket = server.nextPendingConnection()) socket->setParent(&server);
+        while (auto *socket = server.nextPendingConnection())
+            socket->setParent(&server);
     });
 
     QTemporaryDir dir;
