@@ -43,6 +43,9 @@ Json convertRecord(const Json &record, const Json &columns) {
     Json out = record;
     if (!columns.is_array()) return out;
     for (const auto &column : columns) {
+        if (!column.is_object() || !column.value("name", Json()).is_string() ||
+            !column.value("type", Json()).is_string())
+            continue;
         const std::string name = column.value("name", "");
         auto it = out.find(name);
         if (it != out.end()) *it = convertValue(*it, column.value("type", ""));
@@ -58,7 +61,7 @@ Json changeFromEventData(const Json &data) {
     return Json{{"schema", data.value("schema", Json())},
                 {"table", data.value("table", Json())},
                 {"commit_timestamp", data.value("commit_timestamp", Json())},
-                {"eventType", data.value("type", Json())},
+                {"eventType", data.value("type", Json()).is_string() ? data["type"] : Json("")},
                 {"new", convertRecord(data.value("record", none), columns)},
                 {"old", convertRecord(data.value("old_record", none), columns)},
                 {"errors", data.value("errors", Json())}};

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebSocket>
+#include <QtDebug>
 
 namespace supabase {
 
@@ -135,8 +136,11 @@ void RealtimeClient::sendHeartbeat() {
 void RealtimeClient::onTextMessage(const QString &text) {
     const Json message = Json::parse(text.toStdString(), nullptr, false);
     if (!message.is_object()) return;
-    const QString topic = QString::fromStdString(message.value("topic", ""));
-    const QString event = QString::fromStdString(message.value("event", ""));
+    const Json topicJson = message.value("topic", Json());
+    const Json eventJson = message.value("event", Json());
+    if (!topicJson.is_string() || !eventJson.is_string()) return;
+    const QString topic = QString::fromStdString(topicJson.get<std::string>());
+    const QString event = QString::fromStdString(eventJson.get<std::string>());
     const Json ref = message.value("ref", Json());
     const QString refText =
         ref.is_string() ? QString::fromStdString(ref.get<std::string>()) : QString();
@@ -145,8 +149,13 @@ void RealtimeClient::onTextMessage(const QString &text) {
         return;
     }
     const Json payload = message.value("payload", Json::object());
-    for (RealtimeChannel *channel : QList(m_channels))
-        if (channel->topic() == topic) channel->handleMessage(event, payload, refText);
+    try {
+        for (RealtimeChannel *channel : QList(m_channels))
+            if (channel->topic() == topic) channel->handleMessage(event, payload, refText);
+    } catch (const Json::exception &e) {
+        // A malformed frame is dropped; an exception must not leave a Qt slot.
+        qWarning().noquote() << "⚠️ Realtime mesajı okunamadı:" << e.what();
+    }
 }
 
 } // namespace supabase
