@@ -5,15 +5,15 @@ namespace supabase {
 StreamBuilder::StreamBuilder(HttpTransport &transport, RealtimeClient &realtime, QString table,
                              QStringList primaryKey)
     : m_transport(&transport), m_realtime(&realtime) {
-    m_spec.table = std::move(table);
-    m_spec.primaryKey = std::move(primaryKey);
+    m_definition.table = std::move(table);
+    m_definition.primaryKey = std::move(primaryKey);
     // Delivery lists read newest first everywhere in the panel.
-    if (m_spec.table == QLatin1String("delivery_requests"))
-        m_spec.order = StreamSpec::Order{QStringLiteral("created_at"), false};
+    if (m_definition.table == QLatin1String("delivery_requests"))
+        m_definition.order = StreamDefinition::Order{QStringLiteral("created_at"), false};
 }
 
 StreamBuilder &StreamBuilder::filter(const QString &column, const QString &op, QStringList values) {
-    m_spec.filter = StreamSpec::Filter{column, op, std::move(values)};
+    m_definition.filter = StreamDefinition::Filter{column, op, std::move(values)};
     return *this;
 }
 
@@ -45,17 +45,17 @@ StreamBuilder &StreamBuilder::in_(const QString &column,
 }
 
 StreamBuilder &StreamBuilder::order(const QString &column, bool ascending) {
-    m_spec.order = StreamSpec::Order{column, ascending};
+    m_definition.order = StreamDefinition::Order{column, ascending};
     return *this;
 }
 
 StreamBuilder &StreamBuilder::limit(int count) {
-    m_spec.limit = count;
+    m_definition.limit = count;
     return *this;
 }
 
 TableStream *StreamBuilder::listen(QObject *parent) const {
-    auto *stream = new TableStream(*m_transport, *m_realtime, m_spec, parent);
+    auto *stream = new TableStream(*m_transport, *m_realtime, m_definition, parent);
     stream->start();
     return stream;
 }

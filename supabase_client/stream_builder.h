@@ -37,14 +37,14 @@ public:
     // event loop: the first list comes with the initial load.
     TableStream *listen(QObject *parent = nullptr) const;
 
-    const StreamSpec &spec() const { return m_spec; }
+    const StreamDefinition &definition() const { return m_definition; }
 
 private:
     StreamBuilder &filter(const QString &column, const QString &op, QStringList values);
 
     HttpTransport *m_transport;
     RealtimeClient *m_realtime;
-    StreamSpec m_spec;
+    StreamDefinition m_definition;
 };
 
 } // namespace supabase

@@ -27,9 +27,10 @@ Json field(const Json &row, const QString &column) {
 }
 } // namespace
 
-TableStream::TableStream(HttpTransport &transport, RealtimeClient &realtime, StreamSpec spec,
-                         QObject *parent)
-    : QObject(parent), m_transport(&transport), m_realtime(&realtime), m_spec(std::move(spec)) {}
+TableStream::TableStream(HttpTransport &transport, RealtimeClient &realtime,
+                         StreamDefinition definition, QObject *parent)
+    : QObject(parent), m_transport(&transport), m_realtime(&realtime),
+      m_definition(std::move(definition)) {}
 
 TableStream::~TableStream() {
     cancel();
@@ -39,9 +40,9 @@ void TableStream::start() {
     if (m_active || !m_realtime) return;
     m_active = true;
     const int n = g_streamCounter++;
-    m_channel = m_realtime->channel(QStringLiteral("public:%1:%2").arg(m_spec.table).arg(n));
+    m_channel = m_realtime->channel(QStringLiteral("public:%1:%2").arg(m_definition.table).arg(n));
     PostgresBinding binding;
-    binding.table = m_spec.table;
+    binding.table = m_definition.table;
     binding.filter = realtimeFilter();
     m_channel->onPostgresChanges(binding);
     connect(m_channel, &RealtimeChannel::subscribed, this, &TableStream::onSubscribed);
@@ -71,15 +72,15 @@ void TableStream::cancel() {
 Json TableStream::rows() const {
     Json out = Json::array();
     const size_t count =
-        m_spec.limit ? std::min<size_t>(m_rows.size(), *m_spec.limit) : m_rows.size();
+        m_definition.limit ? std::min<size_t>(m_rows.size(), *m_definition.limit) : m_rows.size();
     for (size_t i = 0; i < count; ++i)
         out.push_back(m_rows[i]);
     return out;
 }
 
 QString TableStream::realtimeFilter() const {
-    if (!m_spec.filter) return {};
-    const auto &f = *m_spec.filter;
+    if (!m_definition.filter) return {};
+    const auto &f = *m_definition.filter;
     const QString value =
         f.op == QLatin1String("in") ? query::inList(f.values, true) : f.values.value(0);
     return f.column + QLatin1Char('=') + f.op + QLatin1Char('.') + value;
@@ -89,16 +90,16 @@ QCoro::Task<> TableStream::load() {
     if (!m_transport) co_return;
     const quint64 generation = ++m_loadGeneration;
     m_loading = true;
-    QueryBuilder query(*m_transport, m_spec.table);
+    QueryBuilder query(*m_transport, m_definition.table);
     query.select();
-    if (const auto &f = m_spec.filter) {
+    if (const auto &f = m_definition.filter) {
         if (f->op == QLatin1String("in"))
             query.in_(f->column, std::vector<FilterValue>(f->values.begin(), f->values.end()));
         else
             query.filter(f->column, f->op, f->values.value(0));
     }
-    if (m_spec.order) query.order(m_spec.order->column, m_spec.order->ascending);
-    if (m_spec.limit) query.limit(*m_spec.limit);
+    if (m_definition.order) query.order(m_definition.order->column, m_definition.order->ascending);
+    if (m_definition.limit) query.limit(*m_definition.limit);
 
     QPointer self = this;
     std::optional<BackendError> failure;
@@ -158,9 +159,9 @@ void TableStream::apply(const QString &type, const Json &record, const Json &old
 }
 
 std::vector<Json>::iterator TableStream::findByKey(const Json &record) {
-    if (!record.is_object() || m_spec.primaryKey.isEmpty()) return m_rows.end();
+    if (!record.is_object() || m_definition.primaryKey.isEmpty()) return m_rows.end();
     return std::find_if(m_rows.begin(), m_rows.end(), [&](const Json &row) {
-        return std::all_of(m_spec.primaryKey.begin(), m_spec.primaryKey.end(),
+        return std::all_of(m_definition.primaryKey.begin(), m_definition.primaryKey.end(),
                            [&](const QString &key) {
                                const Json value = field(record, key);
                                return !value.is_null() && field(row, key) == value;
@@ -169,9 +170,9 @@ std::vector<Json>::iterator TableStream::findByKey(const Json &record) {
 }
 
 void TableStream::sortRows() {
-    if (!m_spec.order) return;
-    const QString column = m_spec.order->column;
-    const bool ascending = m_spec.order->ascending;
+    if (!m_definition.order) return;
+    const QString column = m_definition.order->column;
+    const bool ascending = m_definition.order->ascending;
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Json &a, const Json &b) {
         const Json va = field(a, column);
         const Json vb = field(b, column);

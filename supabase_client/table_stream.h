@@ -18,7 +18,7 @@ class RealtimeChannel;
 class RealtimeClient;
 
 // What a stream follows: one table, its primary key, at most one filter, an optional sort.
-struct StreamSpec {
+struct StreamDefinition {
     QString table;
     QStringList primaryKey;
     struct Filter {
@@ -41,7 +41,7 @@ struct StreamSpec {
 class TableStream : public QObject {
     Q_OBJECT
 public:
-    TableStream(HttpTransport &transport, RealtimeClient &realtime, StreamSpec spec,
+    TableStream(HttpTransport &transport, RealtimeClient &realtime, StreamDefinition definition,
                 QObject *parent = nullptr);
     ~TableStream() override;
 
@@ -74,7 +74,7 @@ private:
     QPointer<HttpTransport> m_transport;
     QPointer<RealtimeClient> m_realtime;
     QPointer<RealtimeChannel> m_channel;
-    StreamSpec m_spec;
+    StreamDefinition m_definition;
     std::vector<Json> m_rows;
     // Changes that arrive while a load runs, applied on top of its result.
     std::vector<Json> m_pending;
