@@ -2,6 +2,7 @@
 // A local stack per test, the panel started against it over a fresh preferences file, and
 // helpers to seed accounts past the access rules and to drive the shell's screens.
 
+#include "support/console_capture.h"
 #include "app/panel_startup.h"
 #include "selvo_shared/json.h"
 #include "support/stack_thread.h"
@@ -24,21 +25,7 @@ using selvo::Json;
 
 inline const QString kPassword = QStringLiteral("secret-123");
 
-// Collects every qInfo line while it lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    QStringList lines() const;
-    bool has(const QString &line) const { return lines().contains(line); }
-    QStringList startingWith(const QString &prefix) const;
-
-  private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text);
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
+using testsupport::ConsoleCapture;
 
 // Waits on the event loop until `ready` holds (false after `timeoutMs`).
 bool waitFor(const std::function<bool()> &ready, int timeoutMs = 10000);

@@ -2,6 +2,7 @@
 // A local stack per test with the process-wide backend client initialised against it, and a
 // capture of the services' console lines.
 
+#include "support/console_capture.h"
 #include "selvo_shared/json.h"
 #include "supabase_client/json_file_store.h"
 #include "supabase_client/supabase_client.h"
@@ -52,22 +53,7 @@ template <typename T> auto await(QCoro::Task<T> task) {
     return QCoro::waitFor(capture(std::move(task)));
 }
 
-// Collects every qInfo line while it lives, and still prints them.
-class ConsoleCapture {
-public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    QStringList lines() const;
-    bool has(const QString &line) const;
-    // The lines that begin with `prefix`.
-    QStringList startingWith(const QString &prefix) const;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text);
-    mutable QMutex m_mutex;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
+using testsupport::ConsoleCapture;
 
 class ServiceTest : public ::testing::Test {
 protected:
